@@ -1,0 +1,67 @@
+#pragma once
+// What the world needs from the machine it runs on. The windowed backend (SDL + GL) and the
+// headless one implement it; game code cannot tell them apart except by what is drawn.
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class World;
+
+struct PlatformOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool mute = false;
+  std::string title = "Tolvik Hide & Seek";
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual bool headless() const = 0;
+  // Seconds on a monotonic clock. Headless: advances by the fixed step each frame.
+  virtual double NowSeconds() = 0;
+  // The unscaled frame step to use for the coming frame; headless returns the fixed step.
+  virtual double FrameDelta(double measured) { return measured; }
+  // Reads window and input events; raises pause/resume and quit on the world.
+  virtual void PollEvents(World& world) = 0;
+  // Draws the frame (runs the world's render systems) and shows it.
+  virtual void Present(World& world) = 0;
+  // Sleeps as needed to keep to the target frame rate.
+  virtual void WaitForNextFrame(double /*frameStart*/, int /*targetFrameRate*/) {}
+  virtual Vector2 ScreenSize() const = 0;
+  virtual float dpi() const { return 160.0f; }
+  // Writes the last drawn frame as PNG; false with *error filled when it cannot.
+  virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
+  virtual void SetNeverSleep(bool /*on*/) {}
+  virtual bool OpenURL(const std::string& url) = 0;
+};
+
+// No window, no GL, no audio: everything but drawing runs on it.
+class HeadlessPlatform : public Platform {
+ public:
+  explicit HeadlessPlatform(Vector2 screen = {1280, 720}, double step = 1.0 / 60.0) : screen_(screen), step_(step) {}
+  bool headless() const override { return true; }
+  double NowSeconds() override { return now_; }
+  double FrameDelta(double) override { return step_; }
+  void PollEvents(World&) override {}
+  void Present(World& world) override;
+  Vector2 ScreenSize() const override { return screen_; }
+  void SetScreenSize(Vector2 s) { screen_ = s; }
+  bool SaveScreenshot(const std::string& path, std::string* error) override;
+  bool OpenURL(const std::string& url) override;
+  const std::string& lastOpenedUrl() const { return lastUrl_; }
+  void AdvanceClock() { now_ += step_; }
+
+ private:
+  Vector2 screen_;
+  double step_;
+  double now_ = 0;
+  std::string lastUrl_;
+};
+
+}  // namespace eng

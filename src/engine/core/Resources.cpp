@@ -1,0 +1,127 @@
+#include "engine/core/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+Resources::Resources(std::vector<fs::path> roots, Log& log) : roots_(std::move(roots)), log_(log) {}
+
+void Resources::AddRoot(fs::path root, bool first) {
+  if (first) roots_.insert(roots_.begin(), std::move(root));
+  else roots_.push_back(std::move(root));
+}
+
+bool Resources::IsSafePath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    for (char c : seg)
+      if (c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::optional<fs::path> Resources::ResolveFile(std::string_view path, std::initializer_list<std::string_view> exts) const {
+  if (!IsSafePath(path)) return std::nullopt;
+  std::error_code ec;
+  for (const auto& root : roots_) {
+    fs::path base = root / fs::path(std::string(path));
+    if (fs::is_regular_file(base, ec)) return base;
+    for (auto ext : exts) {
+      fs::path p = base;
+      p += std::string(ext);
+      if (fs::is_regular_file(p, ec)) return p;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Resources::ReadText(std::string_view path, std::initializer_list<std::string_view> exts) const {
+  auto file = ResolveFile(path, exts);
+  if (!file) return std::nullopt;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::shared_ptr<JsonDocument> Resources::LoadJson(std::string_view path) const {
+  if (!IsSafePath(path)) throw ContentError("resource path \"" + std::string(path) + "\" is not a plain relative path");
+  auto file = ResolveFile(path, {".json"});
+  if (!file) {
+    std::string where;
+    for (auto& r : roots_) where += (where.empty() ? "" : ", ") + r.string();
+    throw ContentError(std::string(path) + ".json: file not found (searched " + where + ")");
+  }
+  auto text = ReadText(path, {".json"});
+  if (!text) throw ContentError(file->string() + ": cannot be read");
+  std::string rel = std::string(path);
+  if (rel.size() < 5 || rel.compare(rel.size() - 5, 5, ".json") != 0) rel += ".json";
+  return JsonDocument::Parse(*text, rel);
+}
+
+std::vector<std::string> Resources::List(std::string_view folder, std::string_view ext) const {
+  std::vector<std::string> out;
+  if (!IsSafePath(folder)) return out;
+  std::error_code ec;
+  for (const auto& root : roots_) {
+    fs::path dir = root / fs::path(std::string(folder));
+    if (!fs::is_directory(dir, ec)) continue;
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+      if (!e.is_regular_file() || e.path().extension() != ext) continue;
+      std::string name = std::string(folder) + "/" + e.path().stem().string();
+      if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::string& path) {
+  auto key = std::make_pair(type, path);
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  auto loader = loaders_.find(type);
+  if (loader == loaders_.end()) {
+    log_.Error("no loader for the asset type of \"" + path + "\"");
+    return nullptr;
+  }
+  std::shared_ptr<void> asset;
+  try {
+    asset = loader->second(*this, path);
+  } catch (const ContentError& e) {
+    log_.Error(e.what());
+    return nullptr;
+  }
+  if (!asset) {
+    log_.Error("resource \"" + path + "\" not found or unreadable");
+    return nullptr;
+  }
+  cache_[key] = asset;
+  return asset;
+}
+
+void Resources::Unload(const std::string& path) {
+  for (auto it = cache_.begin(); it != cache_.end();)
+    it = it->first.second == path ? cache_.erase(it) : std::next(it);
+}
+
+void Resources::Tick() {
+  auto work = std::move(pending_);
+  pending_.clear();
+  for (auto& w : work) w();
+}
+
+}  // namespace eng

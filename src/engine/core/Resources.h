@@ -1,0 +1,89 @@
+#pragma once
+// Assets by resource path ("Data/MapDatabase", "UI/HomePanel"): files under the build's
+// generated content folder, then the source content folder. A path is relative, uses '/'
+// and never leaves those folders. Each asset type has a loader; loaded assets are cached by
+// type and path.
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/AsyncOperation.h"
+
+namespace eng {
+
+class Log;
+class JsonDocument;
+
+// Plain text content.
+struct TextAsset {
+  std::string path;
+  std::string text;
+};
+
+class Resources {
+ public:
+  Resources(std::vector<std::filesystem::path> roots, Log& log);
+
+  const std::vector<std::filesystem::path>& roots() const { return roots_; }
+  void AddRoot(std::filesystem::path root, bool first = false);
+
+  // True for a well-formed relative resource path ("a/b_c-1.json"): no "..", no absolute
+  // path, no backslashes, no empty segments.
+  static bool IsSafePath(std::string_view path);
+  // The file for `path`, trying it as given and then with each extension.
+  std::optional<std::filesystem::path> ResolveFile(std::string_view path,
+                                                   std::initializer_list<std::string_view> exts = {}) const;
+  std::optional<std::string> ReadText(std::string_view path, std::initializer_list<std::string_view> exts = {}) const;
+  // Parses "path" (+ ".json"); throws ContentError when missing or malformed.
+  std::shared_ptr<JsonDocument> LoadJson(std::string_view path) const;
+  // Files whose resource paths start with `folder` + '/', without extension, sorted.
+  std::vector<std::string> List(std::string_view folder, std::string_view ext) const;
+
+  template <class T>
+  void RegisterLoader(std::function<std::shared_ptr<T>(Resources&, const std::string&)> loader) {
+    loaders_[std::type_index(typeid(T))] = [loader](Resources& r, const std::string& p) -> std::shared_ptr<void> {
+      return loader(r, p);
+    };
+  }
+  template <class T>
+  bool HasLoader() const {
+    return loaders_.count(std::type_index(typeid(T))) != 0;
+  }
+
+  // Cached load; null (and an error in the log) when missing or malformed.
+  template <class T>
+  std::shared_ptr<T> Load(const std::string& path) {
+    return std::static_pointer_cast<T>(LoadErased(std::type_index(typeid(T)), path));
+  }
+  // Like Load but finishes over the next frame; `out` receives the asset when done.
+  template <class T>
+  std::shared_ptr<AsyncOperation> LoadAsync(const std::string& path, std::shared_ptr<std::shared_ptr<T>> out) {
+    auto op = std::make_shared<AsyncOperation>();
+    pending_.push_back([this, path, out, op] {
+      *out = Load<T>(path);
+      op->Finish(*out ? std::string() : "could not load " + path);
+    });
+    return op;
+  }
+  void Unload(const std::string& path);
+  void UnloadAll() { cache_.clear(); }
+  // Runs queued asynchronous loads (once per frame, by the world).
+  void Tick();
+
+ private:
+  std::shared_ptr<void> LoadErased(std::type_index type, const std::string& path);
+  std::vector<std::filesystem::path> roots_;
+  Log& log_;
+  std::map<std::type_index, std::function<std::shared_ptr<void>(Resources&, const std::string&)>> loaders_;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
+  std::vector<std::function<void()>> pending_;
+};
+
+}  // namespace eng
