@@ -1,0 +1,115 @@
+#include "AppOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace app {
+namespace {
+
+bool ParseInt(const std::string& s, long long lo, long long hi, long long* out) {
+  long long v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+bool ParseDouble(const std::string& s, double lo, double hi, double* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !(v >= lo && v <= hi)) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: hideseek [options]\n"
+         "  --headless           run without a window, sound or GL (also used when no display is found)\n"
+         "  --frames N           stop after N frames\n"
+         "  --seconds T          stop after T seconds of game time\n"
+         "  --seed N             seed for the random generator (default: from the clock)\n"
+         "  --data-dir DIR       where the profile and logs live (default: " + DefaultDataDir() + ")\n"
+         "  --screenshot PATH    write the last frame as PNG when the run stops\n"
+         "  --scene PATH         open this scene (e.g. Scenes/Demo) instead of the main one\n"
+         "  --width W --height H window size (default 1280 x 720)\n"
+         "  --fullscreen         fullscreen window\n"
+         "  --mute               no sound\n"
+         "  --quiet              switch the debug log off (errors are still shown)\n"
+         "  --help               this text\n";
+}
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tolvik-hideseek";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tolvik-hideseek";
+  return ".tolvik-hideseek";
+}
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+  AppOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        *error = a + " needs a value (" + what + ")";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    auto bad = [&](const std::string& v, const char* expected) {
+      *error = "bad value '" + v + "' for " + a + ": expected " + expected;
+      return std::nullopt;
+    };
+    if (a == "--headless") o.headless = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--mute") o.mute = true;
+    else if (a == "--quiet") o.debugLog = false;
+    else if (a == "--frames") {
+      auto v = value("a whole number of frames");
+      if (!v) return std::nullopt;
+      if (!ParseInt(*v, 0, 1LL << 40, &o.frames)) return bad(*v, "a whole number of frames, 0 or more");
+    } else if (a == "--seconds") {
+      auto v = value("seconds");
+      if (!v) return std::nullopt;
+      if (!ParseDouble(*v, 0, 1e7, &o.seconds)) return bad(*v, "a number of seconds, 0 or more");
+    } else if (a == "--seed") {
+      auto v = value("a whole number");
+      if (!v) return std::nullopt;
+      long long s = 0;
+      if (!ParseInt(*v, 0, (1LL << 62), &s)) return bad(*v, "a whole number, 0 or more");
+      o.seed = static_cast<uint64_t>(s);
+      o.seedGiven = true;
+    } else if (a == "--data-dir") {
+      auto v = value("a folder");
+      if (!v) return std::nullopt;
+      if (v->empty()) return bad(*v, "a folder path");
+      o.dataDir = *v;
+    } else if (a == "--screenshot") {
+      auto v = value("a PNG file path");
+      if (!v) return std::nullopt;
+      if (v->empty()) return bad(*v, "a PNG file path");
+      o.screenshot = *v;
+    } else if (a == "--scene") {
+      auto v = value("a scene resource path");
+      if (!v) return std::nullopt;
+      o.scene = *v;
+    } else if (a == "--width" || a == "--height") {
+      auto v = value("pixels");
+      if (!v) return std::nullopt;
+      long long px = 0;
+      if (!ParseInt(*v, 64, 16384, &px)) return bad(*v, "a size in pixels from 64 to 16384");
+      (a == "--width" ? o.width : o.height) = static_cast<int>(px);
+    } else {
+      *error = "unknown option '" + a + "' (try --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// Command-line options of the hideseek executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+  bool headless = false;
+  bool help = false;
+  long long frames = -1;
+  double seconds = -1;
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  std::string dataDir;
+  std::string screenshot;
+  std::string scene;  // a scene resource path to open instead of the build list's first
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool mute = false;
+  bool debugLog = true;
+};
+
+// Parses argv; on a bad flag or value returns nullopt and fills *error with one line.
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string* error);
+std::string UsageText();
+// $XDG_DATA_HOME/tolvik-hideseek, else ~/.local/share/tolvik-hideseek.
+std::string DefaultDataDir();
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#pragma once
+// The one place that knows every engine and game module: adds them to a world and makes
+// the windowed platform.
+#include <memory>
+#include <string>
+
+#include "AppOptions.h"
+#include "engine/core/Platform.h"
+
+namespace eng {
+class World;
+}
+
+namespace app {
+
+std::unique_ptr<eng::Platform> CreateWindowedPlatform(const eng::PlatformOptions& options, std::string* error);
+void RegisterModules(eng::World& world, const AppOptions& options);
+
+}  // namespace app

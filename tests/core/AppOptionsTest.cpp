@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "app/AppOptions.h"
+
+TEST(AppOptions, GoodAndBadCommandLines) {
+  std::string err;
+  auto o = app::ParseOptions({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x", "--seconds", "2.5"}, &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frames, 120);
+  EXPECT_EQ(o->seed, 7u);
+  EXPECT_DOUBLE_EQ(o->seconds, 2.5);
+  EXPECT_EQ(o->dataDir, "/tmp/x");
+  struct Bad {
+    std::vector<std::string> args;
+    const char* msg;
+  };
+  for (const Bad& b : {Bad{{"--frobnicate"}, "unknown option '--frobnicate'"},
+                       Bad{{"--frames"}, "--frames needs a value"},
+                       Bad{{"--frames", "-3"}, "bad value '-3' for --frames"},
+                       Bad{{"--seconds", "soon"}, "bad value 'soon' for --seconds"},
+                       Bad{{"--width", "10"}, "bad value '10' for --width"},
+                       Bad{{"--seed", "1x"}, "bad value '1x' for --seed"}}) {
+    err.clear();
+    EXPECT_FALSE(app::ParseOptions(b.args, &err));
+    EXPECT_NE(err.find(b.msg), std::string::npos) << err;
+  }
+}

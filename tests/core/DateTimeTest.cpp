@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/DateTime.h"
+
+using namespace eng;
+
+TEST(DateTime, RoundTripTextIsExact) {
+  for (const char* s : {"2024-03-05T14:07:09.1234567+07:00", "1999-12-31T23:59:59.9999999-05:30",
+                        "2024-02-29T00:00:00.0000000+00:00", "0001-01-01T00:00:00.0000000+14:00"}) {
+    auto t = DateTime::ParseRoundTrip(s);
+    ASSERT_TRUE(t) << s;
+    EXPECT_EQ(t->ToRoundTrip(), s);
+  }
+  auto z = DateTime::ParseRoundTrip("2024-03-05T14:07:09.1234567Z");
+  ASSERT_TRUE(z);
+  EXPECT_EQ(z->offsetMinutes(), 0);
+  auto t = *DateTime::ParseRoundTrip("2024-03-05T14:07:09.1234567+07:00");
+  EXPECT_EQ(t.year(), 2024);
+  EXPECT_EQ(t.month(), 3);
+  EXPECT_EQ(t.day(), 5);
+  EXPECT_EQ(t.hour(), 14);
+  EXPECT_EQ(t.minute(), 7);
+  EXPECT_EQ(t.second(), 9);
+}
+
+TEST(DateTime, ParsingRejectsAnythingElse) {
+  for (const char* s : {"", "2024-03-05", "2024-03-05T14:07:09+07:00", "2024-03-05T14:07:09.123456+07:00",
+                        "2024-13-05T14:07:09.1234567+07:00", "2023-02-29T14:07:09.1234567+07:00",
+                        "2024-03-05T24:00:00.0000000+07:00", "2024-03-05 14:07:09.1234567+07:00",
+                        "2024-03-05T14:07:09.1234567+07:60", "2024-03-05T14:07:09.1234567+15:00",
+                        "2024-03-05T14:07:09.12345x7+07:00", " 2024-03-05T14:07:09.1234567+07:0"}) {
+    EXPECT_FALSE(DateTime::ParseRoundTrip(s)) << s;
+  }
+}
+
+TEST(DateTime, MidnightDayAndSecondDifferences) {
+  auto a = *DateTime::ParseRoundTrip("2024-03-05T00:30:00.0000000+07:00");
+  auto b = *DateTime::ParseRoundTrip("2024-03-04T23:50:00.0000000+07:00");
+  EXPECT_EQ(DaysBetweenDates(a, b), 1);  // different dates, 40 minutes apart
+  EXPECT_EQ(WholeSecondsBetween(a, b), 2400);
+  EXPECT_EQ(WholeSecondsBetween(b, a), -2400);
+  EXPECT_EQ(a.Date().ToRoundTrip(), "2024-03-05T00:00:00.0000000+07:00");
+  auto c = *DateTime::ParseRoundTrip("2024-02-27T12:00:00.0000000+07:00");
+  EXPECT_EQ(DaysBetweenDates(a, c), 7);  // across 29 February
+  // The same instant seen from two offsets.
+  auto u = *DateTime::ParseRoundTrip("2024-03-04T17:30:00.0000000+00:00");
+  EXPECT_EQ(WholeSecondsBetween(a, u), 0);
+  EXPECT_EQ(a.AddDays(1).ToRoundTrip(), "2024-03-06T00:30:00.0000000+07:00");
+  EXPECT_EQ(a.AddSeconds(0.5).ToRoundTrip(), "2024-03-05T00:30:00.5000000+07:00");
+}
