@@ -9,7 +9,7 @@ function(hs_add_module_dirs dir)
     if(HS_ONLY AND NOT "${dir}/${sub}" IN_LIST HS_ONLY)
       continue()
     endif()
-    add_subdirectory("${dir}/${sub}")
+    add_subdirectory("${CMAKE_SOURCE_DIR}/${dir}/${sub}" "${CMAKE_BINARY_DIR}/${dir}/${sub}")
   endforeach()
 endfunction()
 
