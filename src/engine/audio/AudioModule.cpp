@@ -1,0 +1,47 @@
+#include "engine/audio/AudioModule.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioOutput.h"
+#include "engine/audio/SdlMixerOutput_local.h"
+#include "engine/core/Json.h"
+#include "engine/core/Platform.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+void RegisterAudioModule(World& world, AudioOptions options) {
+  if (world.GetService<AudioSystem>()) return;
+  std::unique_ptr<AudioOutput> out;
+  if (!options.nullOutput && !world.platform().headless()) {
+    std::string error;
+    out = OpenSdlMixerOutput(&error);
+    if (!out) world.log().Warning("audio: no output device (" + error + "); sounds are silent this run");
+  }
+  if (!out) out = std::make_unique<NullAudioOutput>();
+  world.log().Info(std::string("audio: output ") + out->name());
+  AudioSystem* sys = world.Own(std::make_unique<AudioSystem>(std::move(out)));
+  sys->SetMuted(options.mute);
+  world.SetService<AudioSystem>(sys);
+  world.AddSystem(Phase::Camera, "audio", [sys](World& w) { sys->Update(w.time().unscaledDeltaTime); });
+
+  world.resources().RegisterLoader<AudioClip>([](Resources& r, const std::string& path) -> std::shared_ptr<AudioClip> {
+    auto file = r.ResolveFile(path, {".wav", ".ogg"});
+    if (!file) return nullptr;
+    std::ifstream in(*file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto clip = AudioClip::Decode(bytes, path, &error);
+    if (!clip) throw ContentError(file->string() + ": " + error);
+    return clip;
+  });
+  world.registry().Register<AudioSource>("AudioSource");
+  world.registry().Register<AudioListener>("AudioListener");
+}
+
+}  // namespace eng
