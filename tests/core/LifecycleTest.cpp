@@ -150,3 +150,38 @@ TEST(Lifecycle, KeepAliveSurvivesSceneUnload) {
   EXPECT_TRUE(rk);
   EXPECT_FALSE(rd);
 }
+
+TEST(Lifecycle, FrameOrderOfBehavioursRoutinesAndSystems) {
+  std::vector<std::string> j;
+  test::TestWorld tw({}, [&](World& w) {
+    w.AddSystem(Phase::FixedUpdate, "physics", [&](World&) { j.push_back("physics"); });
+    w.AddSystem(Phase::Tween, "tween", [&](World&) { j.push_back("tween"); });
+    w.AddSystem(Phase::Animation, "anim", [&](World&) { j.push_back("anim"); });
+    w.AddSystem(Phase::Camera, "camera", [&](World&) { j.push_back("camera"); });
+  });
+  struct Probe : Behaviour {
+    std::vector<std::string>* j;
+    void FixedUpdate() override { j->push_back("FixedUpdate"); }
+    void Update() override { j->push_back("Update"); }
+    void LateUpdate() override { j->push_back("LateUpdate"); }
+    Routine Loop() {
+      for (;;) {
+        co_await WaitForFrame();
+        j->push_back("routine");
+      }
+    }
+  };
+  GameObject* go = tw->CreateGameObject("P");
+  auto* p = go->AddComponent<Probe>();
+  p->j = &j;
+  p->StartCoroutine(p->Loop());
+  p->Invoke("call", 0, [&] { j.push_back("invoke"); });
+  tw.Step();  // first frame: Start runs, so every step is seen
+  j.clear();
+  p->Invoke("call", 0, [&] { j.push_back("invoke"); });
+  tw->Destroy(go);
+  tw.Step();
+  EXPECT_EQ(j, (std::vector<std::string>{"FixedUpdate", "physics", "Update", "routine", "invoke", "tween", "anim",
+                                         "LateUpdate", "camera"}));
+  EXPECT_TRUE(tw->objects().empty());  // destroyed after the camera phase
+}
