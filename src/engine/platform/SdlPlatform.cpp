@@ -1,0 +1,352 @@
+#include "engine/platform/SdlPlatform.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/platform/SdlKeys_local.h"
+
+namespace eng {
+
+namespace {
+
+class SdlPlatform : public Platform {
+ public:
+  SdlPlatform() = default;
+  ~SdlPlatform() override {
+    if (gfx_ && !gfxAlive_.expired()) {
+      SDL_GL_MakeCurrent(window_, ctx_);
+      gfx_->DetachContext();
+    }
+    TextRasterizer::CloseAll();
+    if (ctx_) SDL_GL_DeleteContext(ctx_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool Open(const PlatformOptions& o, std::string* error) {
+    options_ = o;
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      *error = std::string("cannot start SDL video: ") + SDL_GetError();
+      return false;
+    }
+    const char* msaaEnv = std::getenv("HS_MSAA");
+    int msaa = msaaEnv ? std::atoi(msaaEnv) : 4;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Desktop GL 3.3 core first, then ES 3.0; with multisampling, then without.
+    struct Try {
+      bool es;
+      int samples;
+    };
+    std::vector<Try> tries;
+    for (bool es : {false, true}) {
+      if (msaa > 0) tries.push_back({es, msaa});
+      tries.push_back({es, 0});
+    }
+    std::string lastError;
+    for (const Try& t : tries) {
+      SDL_GL_ResetAttributes();
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.es ? 0 : 3);
+      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
+      window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                 flags);
+      if (!window_) {
+        lastError = SDL_GetError();
+        continue;
+      }
+      ctx_ = SDL_GL_CreateContext(window_);
+      if (ctx_) {
+        gles_ = t.es;
+        break;
+      }
+      lastError = SDL_GetError();
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+    if (!ctx_) {
+      *error = "cannot create an OpenGL 3.3 or OpenGL ES 3.0 context: " + lastError;
+      return false;
+    }
+    SDL_GL_MakeCurrent(window_, ctx_);
+    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    start_ = SDL_GetPerformanceCounter();
+    UpdateSize();
+    return true;
+  }
+
+  bool headless() const override { return false; }
+
+  double NowSeconds() override {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+
+  void PollEvents(World& w) override {
+    world_ = &w;
+    EnsureGraphics(w);
+    Input* in = w.GetService<Input>();
+    if (in && !in->textInputHandler)
+      in->textInputHandler = [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          w.Quit();
+          break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          SetPaused(w, in, true);
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          SetPaused(w, in, false);
+          break;
+        case SDL_WINDOWEVENT:
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+              SetPaused(w, in, true);
+              break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+              if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) SetPaused(w, in, false);
+              break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+              UpdateSize();
+              break;
+            case SDL_WINDOWEVENT_CLOSE:
+              w.Quit();
+              break;
+          }
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          if (!in || e.button.which == SDL_TOUCH_MOUSEID) break;
+          bool down = e.type == SDL_MOUSEBUTTONDOWN;
+          int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+          Vector2 p = MousePixels(e.button.x, e.button.y);
+          in->PushKey(Input::MouseKey(b), down);
+          if (b == 0) {
+            if (down) {
+              mouseFinger_ = FreeFinger();
+              in->PushPointerDown(mouseFinger_, p);
+            } else if (mouseFinger_ >= 0) {
+              in->PushPointerUp(mouseFinger_, p);
+              mouseFinger_ = -1;
+            }
+          }
+          break;
+        }
+        case SDL_MOUSEMOTION: {
+          if (!in || e.motion.which == SDL_TOUCH_MOUSEID) break;
+          Vector2 p = MousePixels(e.motion.x, e.motion.y);
+          if (mouseFinger_ >= 0)
+            in->PushPointerMove(mouseFinger_, p);
+          else
+            in->PushHover(p);
+          break;
+        }
+        case SDL_MOUSEWHEEL:
+          if (in) in->PushScroll({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          if (!in) break;
+          Vector2 p{e.tfinger.x * static_cast<float>(drawW_), (1.0f - e.tfinger.y) * static_cast<float>(drawH_)};
+          auto key = std::make_pair(static_cast<long long>(e.tfinger.touchId), static_cast<long long>(e.tfinger.fingerId));
+          if (e.type == SDL_FINGERDOWN) {
+            int id = FreeFinger();
+            fingers_[key] = id;
+            in->PushPointerDown(id, p);
+          } else {
+            auto it = fingers_.find(key);
+            if (it == fingers_.end()) break;
+            if (e.type == SDL_FINGERMOTION) {
+              in->PushPointerMove(it->second, p);
+            } else {
+              in->PushPointerUp(it->second, p);
+              fingers_.erase(it);
+            }
+          }
+          break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+          if (e.key.repeat) break;
+          KeyCode k = MapKey(e.key.keysym.sym);
+          if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) {
+            if (Graphics* g = w.GetService<Graphics>()) g->SetOverlayVisible(!g->overlayVisible());
+          }
+          if (in && k != KeyCode::None) in->PushKey(k, e.type == SDL_KEYDOWN);
+          break;
+        }
+        case SDL_TEXTINPUT:
+          if (in) in->PushText(e.text.text);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  void Present(World& w) override {
+    world_ = &w;
+    EnsureGraphics(w);
+    SDL_GL_MakeCurrent(window_, ctx_);
+    w.RunPhase(Phase::Render);
+    SDL_GL_SwapWindow(window_);
+    drewFrame_ = true;
+  }
+
+  void WaitForNextFrame(double frameStart, int target) override {
+    if (target <= 0) return;
+    double due = frameStart + 1.0 / target;
+    double now = NowSeconds();
+    if (due - now > 0.002) SDL_Delay(static_cast<Uint32>((due - now - 0.001) * 1000.0));
+    while (NowSeconds() < due) {
+    }
+  }
+
+  Vector2 ScreenSize() const override { return {static_cast<float>(drawW_), static_cast<float>(drawH_)}; }
+
+  float dpi() const override {
+    float d = 0;
+    int idx = SDL_GetWindowDisplayIndex(window_);
+    if (idx >= 0 && SDL_GetDisplayDPI(idx, &d, nullptr, nullptr) == 0 && d > 0) return d;
+    return 96.0f * static_cast<float>(drawW_) / std::max(winW_, 1);
+  }
+
+  bool SaveScreenshot(const std::string& path, std::string* error) override {
+    Graphics* g = world_ ? world_->GetService<Graphics>() : nullptr;
+    if (!g || !g->hasContext() || !drewFrame_) {
+      if (error) *error = "no frame has been drawn yet";
+      return false;
+    }
+    // The back buffer is undefined after a swap, so draw the frame once more and read it.
+    SDL_GL_MakeCurrent(window_, ctx_);
+    world_->RunPhase(Phase::Render);
+    glFinish();
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    if (!g->ReadPixels(&w, &h, &px)) {
+      if (error) *error = "cannot read the frame back";
+      return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+      if (error) *error = "cannot write " + path;
+      return false;
+    }
+    return true;
+  }
+
+  void SetNeverSleep(bool on) override { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); }
+
+  bool OpenURL(const std::string& url) override {
+    // Only web links: a file: or custom-scheme URL from content or remote data must not
+    // open local files or programs.
+    if (!IsWebUrl(url)) return false;
+    return SDL_OpenURL(url.c_str()) == 0;
+  }
+
+  static bool IsWebUrl(const std::string& url) {
+    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+    if (!starts("https://") && !starts("http://")) return false;
+    for (unsigned char c : url)
+      if (c < 0x21 || c == 0x7f) return false;
+    return true;
+  }
+
+ private:
+  void EnsureGraphics(World& w) {
+    Graphics* g = w.GetService<Graphics>();
+    if (!g) return;
+    if (g != gfx_ || gfxAlive_.expired() || !g->hasContext()) {
+      std::string err;
+      SDL_GL_MakeCurrent(window_, ctx_);
+      if (!g->AttachContext(gles_, &err)) {
+        if (!reported_) w.log().Error("renderer: " + err);
+        reported_ = true;
+      }
+      gfx_ = g;
+      gfxAlive_ = g->lifetime();
+    }
+    g->SetScreenSize(drawW_, drawH_);
+  }
+
+  void UpdateSize() {
+    SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+    SDL_GetWindowSize(window_, &winW_, &winH_);
+  }
+
+  Vector2 MousePixels(int x, int y) const {
+    float sx = winW_ > 0 ? static_cast<float>(drawW_) / static_cast<float>(winW_) : 1.0f;
+    float sy = winH_ > 0 ? static_cast<float>(drawH_) / static_cast<float>(winH_) : 1.0f;
+    return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(drawH_) - (static_cast<float>(y) + 0.5f) * sy};
+  }
+
+  int FreeFinger() const {
+    for (int id = 0;; ++id) {
+      bool used = id == mouseFinger_;
+      for (auto& [k, v] : fingers_) used = used || v == id;
+      if (!used) return id;
+    }
+  }
+
+  void SetPaused(World& w, Input* in, bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) {
+      if (in) in->ReleaseAll();
+      mouseFinger_ = -1;
+      fingers_.clear();
+    }
+    w.SetApplicationPaused(paused);
+  }
+
+  PlatformOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext ctx_ = nullptr;
+  bool gles_ = false;
+  Uint64 start_ = 0;
+  int drawW_ = 0, drawH_ = 0, winW_ = 0, winH_ = 0;
+  World* world_ = nullptr;
+  Graphics* gfx_ = nullptr;
+  std::weak_ptr<const void> gfxAlive_;
+  bool reported_ = false;
+  bool paused_ = false;
+  bool drewFrame_ = false;
+  int mouseFinger_ = -1;
+  std::map<std::pair<long long, long long>, int> fingers_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdlPlatform(const PlatformOptions& options, std::string* error) {
+  auto p = std::make_unique<SdlPlatform>();
+  std::string err;
+  if (!p->Open(options, &err)) {
+    if (error) *error = err;
+    return nullptr;
+  }
+  return p;
+}
+
+}  // namespace eng

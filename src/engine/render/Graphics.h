@@ -1,0 +1,167 @@
+#pragma once
+// The renderer service (world.GetService<Graphics>()). It keeps the lists of cameras,
+// renderers, lights and effects that components join while enabled, and draws the frame
+// in Phase::Render when the platform has given it a GL context (never in headless runs).
+//
+// Besides the 3D scene it offers a 2D path for screen-space layers (the UI canvas, the
+// debug overlay): textured quads in pixels with the origin at the bottom left, an optional
+// clip rectangle, batched by texture and clip, drawn after the scene in pass order.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderSettings.h"
+
+namespace eng {
+
+class World;
+class Camera;
+class Light;
+class MeshRenderer;
+class BlobShadow;
+class ParticleSystem;
+class TextMesh;
+class CameraBrain;
+class VirtualCamera;
+class Texture;
+class DebugLines;
+
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int renderersDrawn = 0;
+  int renderersCulled = 0;
+  double cpuMs = 0;         // time spent building and submitting the last frame
+  double frameIntervalMs = 0;  // time between the last two frames
+};
+
+// One screen-space quad. Corners are given by `rect` (pixels, bottom-left origin) or, when
+// `useCorners` is set, by `corners` (bottom-left, top-left, top-right, bottom-right) for
+// rotated quads.
+struct ScreenQuad {
+  Rect rect;
+  bool useCorners = false;
+  Vector2 corners[4];
+  Rect uv{0, 0, 1, 1};          // texture rectangle, v up (0 = bottom row of the image)
+  Color color = Color::white();
+  std::shared_ptr<Texture> texture;  // null: plain colour
+  bool clip = false;
+  Rect clipRect;                // pixels, bottom-left origin
+};
+
+class Graphics {
+ public:
+  explicit Graphics(World& world);
+  ~Graphics();
+  Graphics(const Graphics&) = delete;
+  Graphics& operator=(const Graphics&) = delete;
+
+  RenderSettings& settings() { return settings_; }
+  World& world() const { return world_; }
+
+  // ---- the platform's side ---------------------------------------------------------------
+  // Call with the GL context current. False (with *error) when the GL setup fails.
+  bool AttachContext(bool gles, std::string* error);
+  void DetachContext();
+  bool hasContext() const;
+  // Expires when this service is destroyed, so a platform can tell whether to detach.
+  std::weak_ptr<const void> lifetime() const { return alive_; }
+  // Drawable size in pixels (high-DPI aware).
+  void SetScreenSize(int width, int height);
+  // The drawable size, or the platform's screen size before any was set.
+  Vector2 screenSize() const;
+  // Draws the frame (the render module's Phase::Render system calls this).
+  void Render();
+  // The last drawn frame, top row first, RGBA8. False without a context or frame.
+  bool ReadPixels(int* width, int* height, std::vector<uint8_t>* rgba);
+
+  // ---- registration (components call these while enabled) --------------------------------
+  void Add(Camera* c);
+  void Remove(Camera* c);
+  void Add(Light* l);
+  void Remove(Light* l);
+  void Add(MeshRenderer* r);
+  void Remove(MeshRenderer* r);
+  void Add(BlobShadow* b);
+  void Remove(BlobShadow* b);
+  void Add(ParticleSystem* p);
+  void Remove(ParticleSystem* p);
+  void Add(TextMesh* t);
+  void Remove(TextMesh* t);
+  void Add(VirtualCamera* v);
+  void Remove(VirtualCamera* v);
+  void Add(CameraBrain* b);
+  void Remove(CameraBrain* b);
+
+  Camera* mainCamera() const;
+  Light* mainLight() const;
+  const std::vector<VirtualCamera*>& virtualCameras() const { return vcams_; }
+  uint64_t NextActivationSerial() { return ++serial_; }
+  // Runs the camera rig (the module's Phase::Camera system) and advances particles.
+  void TickCameras(float dt);
+  void TickParticles(float dt);
+
+  // Where blob shadows land: given a point, the ground height below it. The physics module
+  // (or the game) can supply a ray cast; by default the ground is the plane y = groundHeight.
+  std::function<bool(const Vector3& from, float maxDistance, float* groundY)> groundProbe;
+  float groundHeight = 0.0f;
+
+  // ---- 2D path ---------------------------------------------------------------------------
+  // A screen pass draws a layer after the 3D scene; passes run in increasing order
+  // (the debug overlay uses 1000). Replaces a pass of the same name.
+  void SetScreenPass(const std::string& name, int order, std::function<void(Graphics&)> fn);
+  void RemoveScreenPass(const std::string& name);
+  // Queues quads for this frame's 2D layer, drawn in submission order.
+  void DrawScreenQuad(const ScreenQuad& q);
+  // Convenience: a flat or textured rectangle.
+  void DrawScreenRect(const Rect& r, const Color& c, std::shared_ptr<Texture> tex = nullptr);
+
+  // ---- debug overlay ---------------------------------------------------------------------
+  DebugLines& debugLines() { return *debugLines_; }
+  bool overlayVisible() const { return overlay_; }
+  void SetOverlayVisible(bool on) { overlay_ = on; }
+  const RenderStats& stats() const { return stats_; }
+
+  struct Device;  // GL state, private to the renderer
+
+ private:
+  void DrawOverlay();
+  World& world_;
+  RenderSettings settings_;
+  std::unique_ptr<Device> device_;
+  std::unique_ptr<DebugLines> debugLines_;
+  int width_ = 0, height_ = 0;
+  bool overlay_ = false;
+  RenderStats stats_, shownStats_;
+  double lastFrameTime_ = -1;
+  uint64_t serial_ = 0;
+
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<BlobShadow*> blobs_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<TextMesh*> texts_;
+  std::vector<VirtualCamera*> vcams_;
+  std::vector<CameraBrain*> brains_;
+  struct Pass {
+    std::string name;
+    int order;
+    std::function<void(Graphics&)> fn;
+  };
+  std::vector<Pass> passes_;
+  std::vector<ScreenQuad> quads_;
+  std::shared_ptr<Texture> overlayText_;
+  double overlayTextTime_ = -1;
+  std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
+};
+
+// Registers the render components ("Camera", "Light", "MeshRenderer", "BlobShadow",
+// "ParticleSystem", "TextMesh", "VirtualCamera", "CameraBrain", "RenderEnvironment"), the
+// mesh, material and texture loaders, the Graphics service and its systems.
+void RegisterRenderModule(World& world);
+
+}  // namespace eng

@@ -1,0 +1,135 @@
+#pragma once
+// GLSL sources in the common subset of GLSL 330 core and GLSL ES 3.00; the device puts the
+// right #version line (and ES precision) in front.
+namespace eng::shaders {
+
+inline const char* kStandardVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform vec4 uUVST;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vec4 wp = uModel * vec4(aPos, 1.0);
+  vWorldPos = wp.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUV = aUV * uUVST.xy + uUVST.zw;
+  vColor = aColor;
+  gl_Position = uViewProj * wp;
+}
+)";
+
+// Lighting is done in linear space on sRGB-authored colours, then encoded back.
+inline const char* kStandardFS = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform sampler2D uBaseMap;
+uniform sampler2D uEmissionMap;
+uniform vec3 uEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbEquator;
+uniform vec3 uAmbGround;
+uniform vec3 uCamPos;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+uniform float uUnlit;
+uniform float uShininess;
+uniform float uScreenSpace;
+layout(location = 0) out vec4 fragColor;
+
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 toGamma(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+
+void main() {
+  vec4 tex = texture(uBaseMap, vUV);
+  vec4 base = uColor * tex * vColor;
+  if (uScreenSpace > 0.5) { fragColor = base; return; }
+  vec3 albedo = toLinear(base.rgb);
+  vec3 col;
+  if (uUnlit > 0.5) {
+    col = albedo;
+  } else {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float up = n.y;
+    vec3 amb = uAmbEquator * (1.0 - abs(up)) + uAmbSky * max(up, 0.0) + uAmbGround * max(-up, 0.0);
+    vec3 l = -uLightDir;
+    float ndl = max(dot(n, l), 0.0);
+    col = albedo * (amb + uLightColor * ndl);
+    if (uShininess > 0.0) {
+      vec3 v = normalize(uCamPos - vWorldPos);
+      vec3 h = normalize(l + v);
+      float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uShininess)) * uShininess;
+      col += uLightColor * spec * 0.5;
+    }
+  }
+  col += toLinear(texture(uEmissionMap, vUV).rgb) * uEmission;
+  if (uFogMode > 0) {
+    float d = length(vWorldPos - uCamPos);
+    float f = 1.0;
+    if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+    else if (uFogMode == 2) f = exp(-uFogParams.z * d);
+    else f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+    col = mix(toLinear(uFogColor), col, f);
+  }
+  fragColor = vec4(toGamma(col), base.a);
+}
+)";
+
+inline const char* kSkyVS = R"(
+layout(location = 0) in vec3 aPos;
+out vec2 vNdc;
+void main() {
+  vNdc = aPos.xy;
+  gl_Position = vec4(aPos.xy, 1.0, 1.0);
+}
+)";
+
+inline const char* kSkyFS = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform int uMode;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform float uExponent;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+uniform float uSunGlow;
+uniform samplerCube uCube;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(p.xyz / p.w);
+  vec3 col;
+  if (uMode == 1) {
+    col = texture(uCube, dir).rgb;
+  } else {
+    float y = dir.y;
+    if (y >= 0.0) col = mix(uHorizon, uTop, pow(y, uExponent));
+    else col = mix(uHorizon, uGround, pow(min(-y * 6.0, 1.0), 0.7));
+    float s = max(dot(dir, uSunDir), 0.0);
+    float a = acos(min(s, 1.0));
+    float disc = 1.0 - smoothstep(uSunSize * 0.8, uSunSize, a);
+    float glow = pow(s, 12.0) * uSunGlow;
+    col += uSunColor * (disc + glow) * step(0.0, y + 0.02);
+  }
+  fragColor = vec4(col, 1.0);
+}
+)";
+
+}  // namespace eng::shaders

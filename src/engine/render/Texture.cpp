@@ -1,0 +1,59 @@
+#include "engine/render/Texture.h"
+
+#include <stb_image.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "engine/render/render_local.h"
+
+namespace eng {
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : w_(width), h_(height), px_(std::move(rgba)) {
+  if (w_ < 0 || h_ < 0 || px_.size() != static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4)
+    throw std::invalid_argument("Texture: pixel data does not match " + std::to_string(width) + "x" +
+                                std::to_string(height));
+}
+
+Texture::~Texture() { gpu_detail::ReleaseTexture(gpu); }
+
+std::shared_ptr<Texture> Texture::FromRGBA(int width, int height, const uint8_t* rgba) {
+  size_t n = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4;
+  return std::make_shared<Texture>(width, height, std::vector<uint8_t>(rgba, rgba + n));
+}
+
+void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+  if (width < 0 || height < 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    throw std::invalid_argument("Texture::SetPixels: pixel data does not match the size");
+  w_ = width;
+  h_ = height;
+  px_ = std::move(rgba);
+  ++version_;
+}
+
+std::shared_ptr<Texture> Texture::Decode(const std::vector<uint8_t>& bytes, const std::string& sourceName) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+  if (!data) throw std::runtime_error(sourceName + ": not a readable image (" + stbi_failure_reason() + ")");
+  auto t = FromRGBA(w, h, data);
+  stbi_image_free(data);
+  t->name = sourceName;
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) throw std::runtime_error(path + ": cannot open");
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return Decode(bytes, path);
+}
+
+std::shared_ptr<Texture> Texture::White() {
+  static const uint8_t px[4] = {255, 255, 255, 255};
+  return FromRGBA(1, 1, px);
+}
+
+CubeMap::~CubeMap() { gpu_detail::ReleaseTexture(gpu); }
+
+}  // namespace eng

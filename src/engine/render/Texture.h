@@ -1,0 +1,57 @@
+#pragma once
+// An RGBA8 image on the CPU with a lazily created GPU copy. Created from pixels, from PNG
+// files through the resources, or from text by TextRasterizer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct GpuTexture;  // renderer-private
+
+enum class TextureFilter { Point, Bilinear };
+enum class TextureWrap { Clamp, Repeat };
+
+class Texture {
+ public:
+  Texture(int width, int height, std::vector<uint8_t> rgba);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  static std::shared_ptr<Texture> FromRGBA(int width, int height, const uint8_t* rgba);
+  // Decodes PNG/JPEG/TGA bytes; throws std::runtime_error naming `sourceName`.
+  static std::shared_ptr<Texture> Decode(const std::vector<uint8_t>& bytes, const std::string& sourceName);
+  static std::shared_ptr<Texture> LoadFile(const std::string& path);
+  static std::shared_ptr<Texture> White();
+
+  int width() const { return w_; }
+  int height() const { return h_; }
+  const std::vector<uint8_t>& pixels() const { return px_; }
+  // Replace the pixels (same or new size); the GPU copy is refreshed before next use.
+  void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+  uint64_t version() const { return version_; }
+
+  std::string name;
+  TextureFilter filter = TextureFilter::Bilinear;
+  TextureWrap wrap = TextureWrap::Repeat;
+  bool mipmaps = true;
+
+  GpuTexture* gpu = nullptr;  // owned by the renderer's device
+
+ private:
+  int w_, h_;
+  std::vector<uint8_t> px_;
+  uint64_t version_ = 1;
+};
+
+// Six faces +X, -X, +Y, -Y, +Z, -Z of a cube-map sky.
+struct CubeMap {
+  std::shared_ptr<Texture> faces[6];
+  GpuTexture* gpu = nullptr;
+  uint64_t uploadedVersion[6] = {};
+  ~CubeMap();
+};
+
+}  // namespace eng

@@ -1,0 +1,102 @@
+// Opens the SDL window on a scene and runs it: used by the window tests and the frame-time
+// benchmark. Usage:
+//   hs_render_demo [--scene Scenes/Demo] [--frames N] [--screenshot PATH] [--width W]
+//                  [--height H] [--extra-objects N] [--overlay] [--fog linear|exp|off]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Loop.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include <unistd.h>
+#include "engine/render/Renderer.h"
+#include "engine/render/RenderSettings.h"
+
+int main(int argc, char** argv) {
+  std::string scene = "Scenes/Demo", shot;
+  long long frames = 60;
+  int width = 1280, height = 720, extra = 0;
+  bool overlay = false;
+  std::string fog;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--scene") scene = next();
+    else if (a == "--frames") frames = std::atoll(next().c_str());
+    else if (a == "--screenshot") shot = next();
+    else if (a == "--width") width = std::atoi(next().c_str());
+    else if (a == "--height") height = std::atoi(next().c_str());
+    else if (a == "--extra-objects") extra = std::atoi(next().c_str());
+    else if (a == "--overlay") overlay = true;
+    else if (a == "--fog") fog = next();
+    else {
+      std::fprintf(stderr, "unknown option %s\n", a.c_str());
+      return 2;
+    }
+  }
+  eng::PlatformOptions po;
+  po.width = width;
+  po.height = height;
+  po.vsync = false;
+  std::string err;
+  auto platform = eng::CreateSdlPlatform(po, &err);
+  if (!platform) {
+    std::fprintf(stderr, "no window: %s\n", err.c_str());
+    return 3;
+  }
+  int rc = 0;
+  {
+    eng::WorldConfig cfg;
+    cfg.dataDir = std::filesystem::temp_directory_path() / ("hs_render_demo_" + std::to_string(::getpid()));
+    cfg.contentRoots = {HS_GENERATED_CONTENT_DIR, HS_SOURCE_CONTENT_DIR};
+    cfg.sqlitePrefs = false;
+    eng::World world(cfg, *platform);
+    eng::RegisterInputModule(world);
+    eng::RegisterRenderModule(world);
+    world.scenes().SetBuildList({scene});
+    if (!world.scenes().LoadScene(0)) {
+      std::fprintf(stderr, "cannot load %s\n", scene.c_str());
+      return 4;
+    }
+    auto* g = world.GetService<eng::Graphics>();
+    g->SetOverlayVisible(overlay);
+    if (fog == "exp") g->settings().fogMode = eng::FogMode::Exponential;
+    if (fog == "off") g->settings().fogMode = eng::FogMode::Off;
+    // Extra furniture in a grid around the house, for the frame-time benchmark.
+    const char* meshes[] = {"Meshes/Crate", "Meshes/Chair", "Meshes/Table", "Meshes/Plant", "Meshes/Shelf"};
+    auto mat = world.resources().Load<eng::Material>("Materials/Furniture");
+    for (int i = 0; i < extra; ++i) {
+      auto* go = world.CreateGameObject("Extra" + std::to_string(i));
+      int gx = i % 20, gz = i / 20;
+      go->transform()->SetPosition({-30.0f + gx * 3.0f, 0, -24.0f - gz * 3.0f + 60.0f * (gz % 2)});
+      go->transform()->SetEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
+      auto* r = go->AddComponent<eng::MeshRenderer>();
+      r->mesh = world.resources().Load<eng::Mesh>(meshes[i % 5]);
+      r->set_sharedMaterial(mat);
+    }
+    eng::LoopOptions lo;
+    lo.maxFrames = frames;
+    lo.screenshotPath = shot;
+    rc = eng::RunLoop(world, *platform, lo);
+    if (extra > 0 || std::getenv("HS_PRINT_STATS")) {
+      const auto& s = g->stats();
+      std::printf("draw calls %d, triangles %d, drawn %d, culled %d, cpu %.2f ms\n", s.drawCalls, s.triangles,
+                  s.renderersDrawn, s.renderersCulled, s.cpuMs);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(cfg.dataDir, ec);
+  }
+  return rc;
+}
