@@ -2,13 +2,57 @@
 
 #include "engine/core/World.h"
 
+#if HS_HAVE_INPUT
+#include "engine/input/Input.h"
+#endif
+#if HS_HAVE_RENDER
+#include "engine/render/Graphics.h"
+#endif
+#if HS_HAVE_PLATFORM_SDL
+#include "engine/platform/SdlPlatform.h"
+#endif
+#if HS_HAVE_TWEEN
+#include "engine/tween/TweenModule.h"
+#endif
+#if HS_HAVE_AUDIO
+#include "engine/audio/AudioModule.h"
+#endif
+#if HS_HAVE_GAME_DATA
+#include "game/data/GameDataModule.h"
+#endif
+
 namespace app {
 
-std::unique_ptr<eng::Platform> CreateWindowedPlatform(const eng::PlatformOptions&, std::string* error) {
-  *error = "this build has no window backend yet";
+std::unique_ptr<eng::Platform> CreateWindowedPlatform(const eng::PlatformOptions& options, std::string* error) {
+#if HS_HAVE_PLATFORM_SDL
+  return eng::CreateSdlPlatform(options, error);
+#else
+  (void)options;
+  *error = "this build has no window backend";
   return nullptr;
+#endif
 }
 
-void RegisterModules(eng::World&, const AppOptions&) {}
+void RegisterModules(eng::World& world, const AppOptions& options) {
+  (void)options;
+  // Engine modules first: game components use their services when they wake.
+#if HS_HAVE_INPUT
+  eng::RegisterInputModule(world);
+#endif
+#if HS_HAVE_RENDER
+  eng::RegisterRenderModule(world);
+#endif
+#if HS_HAVE_TWEEN
+  eng::RegisterTweenModule(world);
+#endif
+#if HS_HAVE_AUDIO
+  eng::AudioOptions audio;
+  audio.mute = options.mute;
+  eng::RegisterAudioModule(world, audio);
+#endif
+#if HS_HAVE_GAME_DATA
+  RegisterGameDataModule(world);
+#endif
+}
 
 }  // namespace app
