@@ -1,0 +1,406 @@
+#include "game/data/DynamicDataManagerTolvik.h"
+
+#include "engine/core/Json.h"
+#include "engine/core/World.h"
+#include "game/api/LogEventManager.h"
+#include "game/data/GameplayConstantTolvik.h"
+#include "game/data/StaticDataManagerTolvik.h"
+
+namespace {
+// Text keys read with this default hold nothing when they read back as it.
+const std::string kNothingStored = "O";
+
+const StaticDataManagerTolvik& Catalogue() { return *StaticDataManagerTolvik::Ins; }
+}  // namespace
+
+void DynamicDataManagerTolvik::Awake() { Ins = this; }
+
+void DynamicDataManagerTolvik::OnDestroy() {
+  if (Ins == this) Ins = nullptr;
+}
+
+void DynamicDataManagerTolvik::Start() { StartCoroutine(LoadRoutine()); }
+
+void DynamicDataManagerTolvik::Deserialize(const eng::JsonNode& fields, eng::LoadContext&) {
+  auto key = [&](const char* name, std::string& field) { field = fields.GetString(name, field); };
+  key("NumCoinPrefString", NumCoinPrefString);
+  key("NumGemPrefString", NumGemPrefString);
+  key("CurSkinPrefString", CurSkinPrefString);
+  key("CurHammerPrefString", CurHammerPrefString);
+  key("CurNumSpinString", CurNumSpinString);
+  key("TutorialPrefString", TutorialPrefString);
+  key("CameraSizePrefString", CameraSizePrefString);
+  key("NextSpinTimePrefString", NextSpinTimePrefString);
+  key("UserNamePrefString", UserNamePrefString);
+  key("LuckySpinExtraGiftPrefString", LuckySpinExtraGiftPrefString);
+  key("PreDailyGiftTimePrefString", PreDailyGiftTimePrefString);
+  key("CurDailyGiftPrefString", CurDailyGiftPrefString);
+  key("TotalNumWinPrefString", TotalNumWinPrefString);
+  key("CurProgressGiftString", CurProgressGiftString);
+  key("NumRandomSkinPrefString", NumRandomSkinPrefString);
+}
+
+eng::Routine DynamicDataManagerTolvik::LoadRoutine() {
+  // A catalogue that failed its checks never reports loaded, so the profile is never read
+  // (or "repaired") against tables that do not match it.
+  co_await eng::WaitUntil([] { return StaticDataManagerTolvik::Ins && StaticDataManagerTolvik::Ins->IsDataLoaded; });
+  Load();
+}
+
+std::string DynamicDataManagerTolvik::ReadDateTime(const std::string& key, const eng::DateTime& def) {
+  const std::string defText = def.ToRoundTrip();
+  std::string text = world().prefs().GetString(key, defText);
+  if (!eng::DateTime::ParseRoundTrip(text)) {
+    // Left as it is in the store: only a new value replaces it.
+    world().log().Warning("Profile: \"" + key + "\" holds \"" + text +
+                          "\", which is not a date-time like 2024-03-05T14:07:09.1234567+07:00; using " + defText);
+    return defText;
+  }
+  return text;
+}
+
+void DynamicDataManagerTolvik::Load() {
+  eng::Prefs& prefs = world().prefs();
+  const auto& cat = Catalogue();
+  const eng::DateTime now = world().clock().Now();
+
+  numCoin = prefs.GetInt(NumCoinPrefString, 300);
+  numGem = prefs.GetInt(NumGemPrefString, 0);
+  curNumSpin = prefs.GetInt(CurNumSpinString, 0);
+
+  nextSpinTimeDefault = now;
+  preDailyGiftTimeDefault = now.Date().AddDays(-1);
+  nextSpinTime = ReadDateTime(NextSpinTimePrefString, nextSpinTimeDefault);
+  preDailyGiftTime = ReadDateTime(PreDailyGiftTimePrefString, preDailyGiftTimeDefault);
+
+  numRandomSkin = prefs.GetInt(NumRandomSkinPrefString, 0);
+
+  int n = world().random().Range(0, 100);
+  userName = prefs.GetString(UserNamePrefString, "Username" + std::string(n <= 9 ? "0" : "") + std::to_string(n));
+
+  tutorialStep = prefs.GetInt(TutorialPrefString, 0);
+  curCameraSizeId = prefs.GetInt(CameraSizePrefString, 0);
+  curDailyGift = prefs.GetInt(CurDailyGiftPrefString, 0);
+  totalWinNum = prefs.GetInt(TotalNumWinPrefString, 0);
+  curProgressGift = prefs.GetInt(CurProgressGiftString, 0);
+
+  const auto& skins = cat.HiderSkinData->Data;
+  const auto& hammers = cat.HammerSkinData->Data;
+
+  // The equipped skin and hammer are stored by name so that reordering the tables keeps them.
+  auto readEquipped = [&](const std::string& key, auto& rows, int& field) {
+    std::string stored = prefs.GetString(key, kNothingStored);
+    field = -1;
+    if (stored != kNothingStored)
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].Name == stored) {
+          field = static_cast<int>(i);
+          break;
+        }
+    if (field < 0) {
+      field = 0;
+      prefs.SetString(key, rows[0].Name);
+    }
+  };
+  readEquipped(CurSkinPrefString, skins, curSkin);
+  readEquipped(CurHammerPrefString, hammers, curHammer);
+
+  const auto& milestones = cat.LuckySpinData->ExtraPrizeData;
+  for (size_t i = 0; i < milestones.size(); ++i)
+    LuckySpinExtraPrizeData.push_back(prefs.GetInt(LuckySpinExtraGiftPrefString + "_" + std::to_string(i), 0));
+
+  for (size_t i = 0; i < skins.size(); ++i) SkinUnlockData.push_back(prefs.GetInt(skins[i].Name, i == 0 ? 1 : 0));
+  for (size_t i = 0; i < skins.size(); ++i) VideoSkinUnlockData.push_back(prefs.GetInt(skins[i].Name + "_VideoNum", 0));
+  for (size_t i = 0; i < hammers.size(); ++i)
+    HammerUnlockData.push_back(prefs.GetInt(hammers[i].Name, i == 0 ? 1 : 0));
+  for (size_t i = 0; i < hammers.size(); ++i)
+    VideoHammerUnlockData.push_back(prefs.GetInt(hammers[i].Name + "_VideoNum", 0));
+
+  const auto& maps = cat.MapData->Data;
+  for (size_t i = 0; i < maps.size(); ++i) {
+    const std::string& key = maps[i].MapName;
+    std::string stored = prefs.GetString(key, kNothingStored);
+    if (stored != kNothingStored) {
+      std::string error;
+      if (auto record = MapSaveDataTolvik::FromJson(stored, &error)) {
+        MapSaveData.push_back(*record);
+        continue;
+      }
+      // Keep what was there, exactly, so nothing the player earned is thrown away unseen.
+      std::string backup = MapBackupKey(key);
+      prefs.SetString(backup, stored);
+      world().log().Warning("Profile: the saved record of map \"" + key + "\" cannot be read (" + error +
+                            "); kept it under \"" + backup + "\" and started a fresh record");
+    }
+    MapSaveDataTolvik fresh;
+    fresh.Unlock = maps[i].DefaultUnlock;
+    MapSaveData.push_back(fresh);
+    prefs.SetString(key, fresh.ToJson());
+  }
+
+  IsDataLoaded = true;
+}
+
+std::string DynamicDataManagerTolvik::MapBackupKey(const std::string& mapName) const {
+  // A later corruption must not overwrite an earlier backup.
+  std::string key = mapName + "_Backup";
+  for (int i = 2; world().prefs().HasKey(key); ++i) key = mapName + "_Backup" + std::to_string(i);
+  return key;
+}
+
+// ---- checks ---------------------------------------------------------------------------------
+// Ids come from the catalogue's row positions; a wrong one is a caller's bug, reported and
+// ignored rather than written anywhere.
+
+bool DynamicDataManagerTolvik::ValidSkin(int id, const char* what) const {
+  if (id >= 0 && id < static_cast<int>(SkinUnlockData.size())) return true;
+  world().log().Error(std::string(what) + ": no skin " + std::to_string(id));
+  return false;
+}
+bool DynamicDataManagerTolvik::ValidHammer(int id, const char* what) const {
+  if (id >= 0 && id < static_cast<int>(HammerUnlockData.size())) return true;
+  world().log().Error(std::string(what) + ": no hammer " + std::to_string(id));
+  return false;
+}
+bool DynamicDataManagerTolvik::ValidMap(int id, const char* what) const {
+  if (id >= 0 && id < static_cast<int>(MapSaveData.size())) return true;
+  world().log().Error(std::string(what) + ": no map " + std::to_string(id));
+  return false;
+}
+
+void DynamicDataManagerTolvik::LogItem(const char* eventName, const char* paramName, const std::string& itemName) {
+  if (auto* analytics = API::LogEvent::LogEventManager::Ins)
+    analytics->LogFirebaseEvent(eventName,
+                                API::LogEvent::Parameter(paramName, GameplayConstantTolvik::CheckStringLogEvent(itemName)));
+}
+
+// ---- currencies -----------------------------------------------------------------------------
+
+void DynamicDataManagerTolvik::SetNumCoin(int value) {
+  numCoin = value;
+  world().prefs().SetInt(NumCoinPrefString, numCoin);
+  OnNumCoinChange.Invoke(numCoin);
+}
+
+void DynamicDataManagerTolvik::SetNumGem(int value) {
+  numGem = value;
+  world().prefs().SetInt(NumGemPrefString, numGem);
+  OnNumGemChange.Invoke(numGem);
+}
+
+void DynamicDataManagerTolvik::UpdateCoinNum(int numAdd) {
+  numCoin += numAdd;
+  world().prefs().SetInt(NumCoinPrefString, numCoin);
+}
+
+void DynamicDataManagerTolvik::UpdateGemNum(int numAdd) {
+  numGem += numAdd;
+  world().prefs().SetInt(NumGemPrefString, numGem);
+}
+
+void DynamicDataManagerTolvik::UpdateCoinText() { OnNumCoinChange.Invoke(numCoin); }
+void DynamicDataManagerTolvik::UpdateGemText() { OnNumGemChange.Invoke(numGem); }
+
+// ---- equipment and unlocks --------------------------------------------------------------------
+
+void DynamicDataManagerTolvik::SetCurSkin(int id) {
+  if (!ValidSkin(id, "CurSkin")) return;
+  curSkin = id;
+  const std::string& name = Catalogue().HiderSkinData->Data[size_t(id)].Name;
+  world().prefs().SetString(CurSkinPrefString, name);
+  LogItem("Equip_Skin", "skin_name", name);
+}
+
+void DynamicDataManagerTolvik::SetCurHammer(int id) {
+  if (!ValidHammer(id, "CurHammer")) return;
+  curHammer = id;
+  const std::string& name = Catalogue().HammerSkinData->Data[size_t(id)].Name;
+  world().prefs().SetString(CurHammerPrefString, name);
+  LogItem("Equip_Hammer", "skin_name", name);
+}
+
+namespace {
+template <class Rows>
+int FindByName(const Rows& rows, const std::string& name) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].Name == name) return static_cast<int>(i);
+  return -1;
+}
+}  // namespace
+
+bool DynamicDataManagerTolvik::IsSkinUnlock(const std::string& name) const {
+  if (!IsDataLoaded) return false;
+  int i = FindByName(Catalogue().HiderSkinData->Data, name);
+  return i >= 0 && i < static_cast<int>(SkinUnlockData.size()) && SkinUnlockData[size_t(i)] > 0;
+}
+
+bool DynamicDataManagerTolvik::IsHammerUnlock(const std::string& name) const {
+  if (!IsDataLoaded) return false;
+  int i = FindByName(Catalogue().HammerSkinData->Data, name);
+  return i >= 0 && i < static_cast<int>(HammerUnlockData.size()) && HammerUnlockData[size_t(i)] > 0;
+}
+
+void DynamicDataManagerTolvik::UnlockSkin(int Id) {
+  if (!ValidSkin(Id, "UnlockSkin")) return;
+  const std::string& name = Catalogue().HiderSkinData->Data[size_t(Id)].Name;
+  SkinUnlockData[size_t(Id)] = 1;
+  LogItem("Unlock_Skin", "skin_name", name);
+  world().prefs().SetInt(name, 1);
+  SetCurSkin(Id);
+}
+
+void DynamicDataManagerTolvik::UnlockSkin(const std::string& name) {
+  if (!IsDataLoaded) return;
+  int i = FindByName(Catalogue().HiderSkinData->Data, name);
+  if (i < 0 || !ValidSkin(i, "UnlockSkin")) return;
+  SkinUnlockData[size_t(i)] = 1;
+  world().prefs().SetInt(name, 1);
+  SetCurSkin(i);
+}
+
+void DynamicDataManagerTolvik::UnlockHammer(int Id) {
+  if (!ValidHammer(Id, "UnlockHammer")) return;
+  const std::string& name = Catalogue().HammerSkinData->Data[size_t(Id)].Name;
+  HammerUnlockData[size_t(Id)] = 1;
+  LogItem("Unlock_Hammer", "hammer_name", name);
+  world().prefs().SetInt(name, 1);
+  SetCurHammer(Id);
+}
+
+void DynamicDataManagerTolvik::UnlockHammer(const std::string& name) {
+  if (!IsDataLoaded) return;
+  int i = FindByName(Catalogue().HammerSkinData->Data, name);
+  if (i < 0 || !ValidHammer(i, "UnlockHammer")) return;
+  HammerUnlockData[size_t(i)] = 1;
+  world().prefs().SetInt(name, 1);
+  SetCurHammer(i);
+}
+
+void DynamicDataManagerTolvik::VideoWatchToUnlockSkin(int Id) {
+  if (!ValidSkin(Id, "VideoWatchToUnlockSkin")) return;
+  int count = ++VideoSkinUnlockData[size_t(Id)];
+  world().prefs().SetInt(Catalogue().HiderSkinData->Data[size_t(Id)].Name + "_VideoNum", count);
+}
+
+void DynamicDataManagerTolvik::VideoWatchToUnlockHammer(int Id) {
+  if (!ValidHammer(Id, "VideoWatchToUnlockHammer")) return;
+  int count = ++VideoHammerUnlockData[size_t(Id)];
+  world().prefs().SetInt(Catalogue().HammerSkinData->Data[size_t(Id)].Name + "_VideoNum", count);
+}
+
+std::vector<int> DynamicDataManagerTolvik::GetLockSkinIdFromList(const std::vector<int>& skinIds) const {
+  std::vector<int> locked;
+  for (int id : skinIds)
+    if (ValidSkin(id, "GetLockSkinIdFromList") && SkinUnlockData[size_t(id)] <= 0) locked.push_back(id);
+  return locked;
+}
+
+std::vector<int> DynamicDataManagerTolvik::GetLockHammer() const {
+  std::vector<int> locked;
+  for (size_t i = 0; i < HammerUnlockData.size(); ++i)
+    if (HammerUnlockData[i] <= 0) locked.push_back(static_cast<int>(i));
+  return locked;
+}
+
+// ---- maps -------------------------------------------------------------------------------------
+
+void DynamicDataManagerTolvik::WriteMap(int id) {
+  world().prefs().SetString(Catalogue().MapData->Data[size_t(id)].MapName, MapSaveData[size_t(id)].ToJson());
+}
+
+void DynamicDataManagerTolvik::UnlockPlayMapData(int id) {
+  if (!ValidMap(id, "UnlockPlayMapData")) return;
+  MapSaveData[size_t(id)].Unlock = true;
+  LogItem("Unlock_Map", "map", Catalogue().MapData->Data[size_t(id)].MapName);
+  WriteMap(id);
+}
+
+void DynamicDataManagerTolvik::OnPlayMapWin(int id) {
+  if (!ValidMap(id, "OnPlayMapWin")) return;
+  MapSaveData[size_t(id)].NumWin += 1;
+  WriteMap(id);
+}
+
+void DynamicDataManagerTolvik::OnPlayMapLose(int id) {
+  if (!ValidMap(id, "OnPlayMapLose")) return;
+  MapSaveData[size_t(id)].NumLose += 1;
+  WriteMap(id);
+}
+
+// ---- lucky spin, daily gift, counters ----------------------------------------------------------
+
+void DynamicDataManagerTolvik::GetLuckySpinExtraPrizeData(int id) {
+  if (id < 0 || id >= static_cast<int>(LuckySpinExtraPrizeData.size())) {
+    world().log().Error("GetLuckySpinExtraPrizeData: no milestone " + std::to_string(id));
+    return;
+  }
+  LuckySpinExtraPrizeData[size_t(id)] = 1;
+  world().prefs().SetInt(LuckySpinExtraGiftPrefString + "_" + std::to_string(id), 1);
+}
+
+bool DynamicDataManagerTolvik::CheckNewDay() const {
+  // Calendar days on the local wall clock: a daylight-saving change does not shorten a day.
+  eng::DateTime today = world().clock().Now().Date();
+  double days = double(today.localTicks() - PreDailyGiftTime().localTicks()) / double(eng::DateTime::TicksPerDay);
+  return days >= 1.0;
+}
+
+eng::DateTime DynamicDataManagerTolvik::NextSpinTime() const {
+  auto t = eng::DateTime::ParseRoundTrip(nextSpinTime);
+  return t ? *t : nextSpinTimeDefault;
+}
+
+void DynamicDataManagerTolvik::SetNextSpinTime(const eng::DateTime& value) {
+  nextSpinTime = value.ToRoundTrip();
+  world().prefs().SetString(NextSpinTimePrefString, nextSpinTime);
+}
+
+eng::DateTime DynamicDataManagerTolvik::PreDailyGiftTime() const {
+  auto t = eng::DateTime::ParseRoundTrip(preDailyGiftTime);
+  return t ? *t : preDailyGiftTimeDefault;
+}
+
+void DynamicDataManagerTolvik::SetPreDailyGiftTime(const eng::DateTime& value) {
+  preDailyGiftTime = value.ToRoundTrip();
+  world().prefs().SetString(PreDailyGiftTimePrefString, preDailyGiftTime);
+}
+
+void DynamicDataManagerTolvik::SetCurNumSpin(int value) {
+  curNumSpin = value;
+  world().prefs().SetInt(CurNumSpinString, curNumSpin);
+}
+
+void DynamicDataManagerTolvik::SetUserName(const std::string& value) {
+  userName = value;
+  world().prefs().SetString(UserNamePrefString, userName);
+}
+
+void DynamicDataManagerTolvik::SetTutorialStep(int value) {
+  tutorialStep = value;
+  world().prefs().SetInt(TutorialPrefString, tutorialStep);
+}
+
+void DynamicDataManagerTolvik::SetCurCameraSizeId(int value) {
+  curCameraSizeId = value >= 3 ? 0 : value;
+  world().prefs().SetInt(CameraSizePrefString, curCameraSizeId);
+}
+
+void DynamicDataManagerTolvik::SetCurDailyGift(int value) {
+  curDailyGift = value;
+  world().prefs().SetInt(CurDailyGiftPrefString, curDailyGift);
+}
+
+void DynamicDataManagerTolvik::SetTotalWinNum(int value) {
+  totalWinNum = value;
+  world().prefs().SetInt(TotalNumWinPrefString, totalWinNum);
+}
+
+void DynamicDataManagerTolvik::SetCurProgressGift(int value) {
+  curProgressGift = value;
+  world().prefs().SetInt(CurProgressGiftString, curProgressGift);
+}
+
+void DynamicDataManagerTolvik::SetNumRandomSkin(int value) {
+  numRandomSkin = value;
+  world().prefs().SetInt(NumRandomSkinPrefString, numRandomSkin);
+}
