@@ -1,0 +1,116 @@
+// Runs the demo scene in a real window under a virtual X display and checks the pictures.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  struct Avg {
+    double r = 0, g = 0, b = 0, var = 0;
+  };
+  // Mean colour (0..1) and luminance variance over a region given in fractions of the image.
+  Avg Mean(double x0, double y0, double x1, double y1) const {
+    Avg a;
+    double sum2 = 0;
+    long n = 0;
+    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+      for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
+        const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        a.r += p[0] / 255.0;
+        a.g += p[1] / 255.0;
+        a.b += p[2] / 255.0;
+        double l = (p[0] + p[1] + p[2]) / 765.0;
+        sum2 += l * l;
+        ++n;
+      }
+    if (n == 0) return a;
+    a.r /= n;
+    a.g /= n;
+    a.b /= n;
+    double mean = (a.r + a.g + a.b) / 3;
+    a.var = sum2 / n - mean * mean;
+    return a;
+  }
+};
+
+bool HaveDisplayRunner() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+
+Image RunDemo(const std::string& name, const std::string& extraArgs) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "hs_window_tests";
+  std::filesystem::create_directories(dir);
+  std::filesystem::path shot = dir / (name + ".png");
+  std::filesystem::remove(shot);
+  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x720x24\" \"" HS_DEMO_BINARY
+                    "\" --frames 40 --width 1280 --height 720 --screenshot \"" +
+                    shot.string() + "\" " + extraArgs + " > \"" + (dir / (name + ".log")).string() + "\" 2>&1";
+  int rc = std::system(cmd.c_str());
+  EXPECT_EQ(rc, 0) << cmd;
+  Image img;
+  int n = 0;
+  unsigned char* data = stbi_load(shot.string().c_str(), &img.w, &img.h, &n, 4);
+  if (!data) {
+    ADD_FAILURE() << "no screenshot at " << shot;
+    return img;
+  }
+  img.px.assign(data, data + static_cast<size_t>(img.w) * img.h * 4);
+  stbi_image_free(data);
+  return img;
+}
+
+class DemoWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveDisplayRunner()) GTEST_SKIP() << "xvfb-run is not installed";
+  }
+};
+
+TEST_F(DemoWindow, ShowsSkyAboveAndLitRoomsInTheMiddle) {
+  Image img = RunDemo("demo", "");
+  ASSERT_EQ(img.w, 1280);
+  ASSERT_EQ(img.h, 720);
+  Image::Avg all = img.Mean(0, 0, 1, 1);
+  EXPECT_GT(all.var, 0.002) << "the frame is nearly uniform";
+
+  // The camera looks down over the house with the horizon near the top: sky there.
+  Image::Avg sky = img.Mean(0.3, 0.0, 0.7, 0.05);
+  EXPECT_GT(sky.b, sky.r + 0.05) << "sky should be blue";
+  EXPECT_GT(sky.b, 0.6);
+  EXPECT_LT(sky.var, 0.002) << "sky should be a smooth gradient";
+
+  // The middle of the picture is the lit wooden floor and furniture: warm and detailed.
+  Image::Avg mid = img.Mean(0.4, 0.45, 0.6, 0.7);
+  EXPECT_GT(mid.r, mid.b + 0.1) << "expected the warm floor in the middle";
+  EXPECT_GT(mid.var, 0.0005) << "expected lit geometry with shading in the middle";
+
+  // The bottom band is the garden lawn.
+  Image::Avg lawn = img.Mean(0.3, 0.93, 0.7, 1.0);
+  EXPECT_GT(lawn.g, lawn.r);
+  EXPECT_GT(lawn.g, lawn.b);
+}
+
+TEST_F(DemoWindow, FogCanBeSwitchedOffAndTheOverlayShowsStats) {
+  Image fogged = RunDemo("fog_on", "");
+  Image clear = RunDemo("fog_off", "--fog off");
+  Image overlay = RunDemo("overlay", "--overlay");
+  ASSERT_FALSE(fogged.px.empty());
+  ASSERT_FALSE(clear.px.empty());
+  ASSERT_FALSE(overlay.px.empty());
+  // Far lawn just under the horizon: greener without fog, bluer with it.
+  Image::Avg f = fogged.Mean(0.0, 0.12, 0.2, 0.22);
+  Image::Avg c = clear.Mean(0.0, 0.12, 0.2, 0.22);
+  EXPECT_GT((f.b - f.g) - (c.b - c.g), 0.05) << "fog should tint the far ground";
+  // The overlay panel darkens the top-left corner and carries text.
+  Image::Avg plain = fogged.Mean(0.01, 0.02, 0.25, 0.09);
+  Image::Avg panel = overlay.Mean(0.01, 0.02, 0.25, 0.09);
+  EXPECT_LT(panel.r + panel.g + panel.b, plain.r + plain.g + plain.b - 0.3);
+  EXPECT_GT(panel.var, plain.var + 0.002) << "expected text on the overlay";
+}
+
+}  // namespace
