@@ -6,12 +6,18 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "TestWorld.h"
 #include "game/api/LogEventManager.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
+
+namespace eng {
+// Readable failure messages for date-times.
+inline void PrintTo(const DateTime& t, std::ostream* os) { *os << t.ToRoundTrip(); }
+}  // namespace eng
 
 namespace datatest {
 
