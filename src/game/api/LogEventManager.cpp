@@ -65,6 +65,10 @@ void LogEventManager::LogFirebaseEvent(const std::string& eventName, const std::
   Send(eventName, param.data(), param.size());
 }
 
+void LogEventManager::LogFirebaseEvent(const std::string& eventName, std::initializer_list<Parameter> param) {
+  Send(eventName, param.begin(), param.size());
+}
+
 void LogEventManager::LogFirebaseEvent(const std::string& eventName, const Parameter& param) {
   Send(eventName, &param, 1);
 }

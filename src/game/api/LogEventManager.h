@@ -2,6 +2,7 @@
 // The one gateway for analytics events. For now it writes each event, with its parameters,
 // to the debug log; delivery to the analytics service replaces the body of the send.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,6 +41,8 @@ class LogEventManager : public eng::Behaviour {
 
   void LogFirebaseEvent(const std::string& eventName);
   void LogFirebaseEvent(const std::string& eventName, const std::vector<Parameter>& param);
+  // For a list written in place: LogFirebaseEvent("Level_x", {{"state", "win"}, {"role", "hider"}}).
+  void LogFirebaseEvent(const std::string& eventName, std::initializer_list<Parameter> param);
   void LogFirebaseEvent(const std::string& eventName, const Parameter& param);
 
   // Every run of characters other than 0-9, a-z, A-Z becomes one '_', then all lower case:
