@@ -1,0 +1,618 @@
+#include "engine/physics/CollisionWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace eng::phys {
+
+namespace {
+
+btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// The host quaternion's own rotation of the basis vectors, so Bullet sees exactly the
+// rotation the host applies (whatever handedness one reads into the numbers).
+btMatrix3x3 ToBasis(const Quaternion& q) {
+  Vector3 c0 = q * Vector3::right(), c1 = q * Vector3::up(), c2 = q * Vector3::forward();
+  return btMatrix3x3(c0.x, c1.x, c2.x, c0.y, c1.y, c2.y, c0.z, c1.z, c2.z);
+}
+
+struct Body {
+  bool used = false;
+  ShapeDesc desc;
+  int layer = 0;
+  bool trigger = false;
+  bool enabled = true;
+  bool inWorld = false;
+  void* user = nullptr;
+  Vector3 pos{0, 0, 0};
+  Quaternion rot{};
+  Vector3 scale{1, 1, 1};
+  std::unique_ptr<btCollisionObject> obj;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> tiva;
+  // Scaled dimensions for the analytic ray tests.
+  btVector3 half{0.5f, 0.5f, 0.5f};
+  float radius = 0.5f;
+  float halfSegment = 0;  // capsule: half the distance between the cap centres
+  int axis = 1;
+  bool placed = true;  // moved by SetPose since the last capsule move (may overlap something)
+  btTransform xf = btTransform::getIdentity();  // world transform of the shape
+};
+
+}  // namespace
+
+struct CollisionWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  std::vector<Body> bodies{1};  // slot 0 unused
+  std::vector<uint32_t> freeSlots;
+  uint32_t collide[32];
+  size_t live = 0;
+
+  Impl() {
+    for (auto& c : collide) c = 0xFFFFFFFFu;
+  }
+  ~Impl() {
+    for (auto& b : bodies)
+      if (b.used && b.inWorld) world.removeCollisionObject(b.obj.get());
+  }
+
+  Body& Get(BodyId id) {
+    if (id == 0 || id >= bodies.size() || !bodies[id].used) throw std::out_of_range("collision body handle");
+    return bodies[id];
+  }
+  const Body& Get(BodyId id) const { return const_cast<Impl*>(this)->Get(id); }
+
+  static Body& FromObject(const Impl* w, const btCollisionObject* o) {
+    return const_cast<Impl*>(w)->bodies[static_cast<size_t>(o->getUserIndex())];
+  }
+
+  void BuildShape(Body& b) {
+    const ShapeDesc& d = b.desc;
+    Vector3 s{std::fabs(b.scale.x), std::fabs(b.scale.y), std::fabs(b.scale.z)};
+    b.tiva.reset();
+    switch (d.type) {
+      case ShapeType::Box: {
+        Vector3 h = Vector3::Scale(d.size, s) * 0.5f;
+        b.half = btVector3(std::max(h.x, 1e-4f), std::max(h.y, 1e-4f), std::max(h.z, 1e-4f));
+        auto box = std::make_unique<btBoxShape>(b.half);
+        // Keep the margin small against thin walls so contacts stay exact.
+        box->setMargin(std::min(0.04f, std::min(b.half.x(), std::min(b.half.y(), b.half.z())) * 0.5f));
+        b.shape = std::move(box);
+        break;
+      }
+      case ShapeType::Sphere:
+        b.radius = std::max(d.radius * std::max(s.x, std::max(s.y, s.z)), 1e-4f);
+        b.shape = std::make_unique<btSphereShape>(b.radius);
+        break;
+      case ShapeType::Capsule: {
+        int ax = std::clamp(d.direction, 0, 2);
+        float sa = s[ax], so = std::max(s[(ax + 1) % 3], s[(ax + 2) % 3]);
+        b.axis = ax;
+        b.radius = std::max(d.radius * so, 1e-4f);
+        float h = std::max(d.height * sa, 2 * b.radius);
+        b.halfSegment = h * 0.5f - b.radius;
+        if (ax == 0) b.shape = std::make_unique<btCapsuleShapeX>(b.radius, 2 * b.halfSegment);
+        else if (ax == 2) b.shape = std::make_unique<btCapsuleShapeZ>(b.radius, 2 * b.halfSegment);
+        else b.shape = std::make_unique<btCapsuleShape>(b.radius, 2 * b.halfSegment);
+        break;
+      }
+      case ShapeType::Mesh: {
+        static const MeshData kEmpty;
+        const MeshData& m = d.mesh ? *d.mesh : kEmpty;
+        if (m.indices.size() < 3 || m.vertices.empty()) {
+          // An empty mesh still needs a shape: a point-sized box far from everything useful.
+          b.shape = std::make_unique<btBoxShape>(btVector3(1e-4f, 1e-4f, 1e-4f));
+          break;
+        }
+        btIndexedMesh im;
+        im.m_numTriangles = static_cast<int>(m.indices.size() / 3);
+        im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m.indices.data());
+        im.m_triangleIndexStride = 3 * sizeof(uint32_t);
+        im.m_numVertices = static_cast<int>(m.vertices.size());
+        im.m_vertexBase = reinterpret_cast<const unsigned char*>(m.vertices.data());
+        im.m_vertexStride = sizeof(Vector3);
+        im.m_indexType = PHY_INTEGER;
+        im.m_vertexType = PHY_FLOAT;
+        b.tiva = std::make_unique<btTriangleIndexVertexArray>();
+        b.tiva->addIndexedMesh(im, PHY_INTEGER);
+        auto mesh = std::make_unique<btBvhTriangleMeshShape>(b.tiva.get(), true, true);
+        if (s.x != 1 || s.y != 1 || s.z != 1) mesh->setLocalScaling(btVector3(s.x, s.y, s.z));
+        b.shape = std::move(mesh);
+        break;
+      }
+    }
+    b.obj->setCollisionShape(b.shape.get());
+  }
+
+  void UpdateTransform(Body& b) {
+    Vector3 c = b.pos + b.rot * Vector3::Scale(b.desc.center, b.scale);
+    b.xf = btTransform(ToBasis(b.rot), ToBt(c));
+    b.obj->setWorldTransform(b.xf);
+    if (b.inWorld) world.updateSingleAabb(b.obj.get());
+  }
+
+  void SyncMembership(Body& b) {
+    bool want = b.enabled;
+    if (want && !b.inWorld) {
+      world.addCollisionObject(b.obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      b.inWorld = true;
+    } else if (!want && b.inWorld) {
+      world.removeCollisionObject(b.obj.get());
+      b.inWorld = false;
+    }
+  }
+
+  // Ray in the shape's frame; t is the distance along the unit direction.
+  static bool RayBody(const Body& b, const btVector3& from, const btVector3& dir, float maxDist, float& t,
+                      btVector3& n) {
+    const btMatrix3x3& R = b.xf.getBasis();
+    btVector3 o = (from - b.xf.getOrigin()) * R;  // R^T (from - c)
+    btVector3 d = dir * R;
+    switch (b.desc.type) {
+      case ShapeType::Box: {
+        float tmin = -std::numeric_limits<float>::infinity(), tmax = std::numeric_limits<float>::infinity();
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+          float h = b.half[i];
+          if (std::fabs(d[i]) < 1e-12f) {
+            if (o[i] < -h || o[i] > h) return false;
+            continue;
+          }
+          float inv = 1.0f / d[i];
+          float t1 = (-h - o[i]) * inv, t2 = (h - o[i]) * inv;
+          if (t1 > t2) std::swap(t1, t2);
+          if (t1 > tmin) {
+            tmin = t1;
+            axis = i;
+          }
+          tmax = std::min(tmax, t2);
+          if (tmin > tmax) return false;
+        }
+        if (axis < 0 || tmin < 0 || tmin > maxDist) return false;  // starts inside, or too far
+        btVector3 ln(0, 0, 0);
+        ln[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+        n = R * ln;
+        t = tmin;
+        return true;
+      }
+      case ShapeType::Sphere: {
+        float r = b.radius;
+        float bb = o.dot(d), c = o.dot(o) - r * r;
+        if (c < 0) return false;
+        float disc = bb * bb - c;
+        if (disc < 0) return false;
+        float t0 = -bb - std::sqrt(disc);
+        if (t0 < 0 || t0 > maxDist) return false;
+        n = R * ((o + d * t0) / r);
+        t = t0;
+        return true;
+      }
+      case ShapeType::Capsule: {
+        int ax = b.axis;
+        float r = b.radius, hs = b.halfSegment;
+        btVector3 p(0, 0, 0);  // nearest point of the core segment
+        p[ax] = std::clamp(o[ax], -hs, hs);
+        if ((o - p).length2() < r * r) return false;
+        float best = std::numeric_limits<float>::infinity();
+        btVector3 bn;
+        btVector3 op = o, dp = d;
+        op[ax] = 0;
+        dp[ax] = 0;
+        float a = dp.length2();
+        if (a > 1e-12f) {
+          float hb = op.dot(dp), c = op.length2() - r * r;
+          float disc = hb * hb - a * c;
+          if (disc >= 0) {
+            float t0 = (-hb - std::sqrt(disc)) / a;
+            float y = o[ax] + t0 * d[ax];
+            if (t0 >= 0 && y >= -hs && y <= hs) {
+              best = t0;
+              bn = (op + dp * t0) / r;
+            }
+          }
+        }
+        for (int sgn = -1; sgn <= 1; sgn += 2) {
+          btVector3 cc(0, 0, 0);
+          cc[ax] = sgn * hs;
+          btVector3 m = o - cc;
+          float hb = m.dot(d), c = m.length2() - r * r;
+          float disc = hb * hb - c;
+          if (disc < 0) continue;
+          float t0 = -hb - std::sqrt(disc);
+          if (t0 < 0 || t0 >= best) continue;
+          btVector3 q = o + d * t0;
+          if ((q[ax] - cc[ax]) * sgn < 0) continue;
+          best = t0;
+          bn = (q - cc) / r;
+        }
+        if (best > maxDist) return false;
+        t = best;
+        n = R * bn;
+        return true;
+      }
+      case ShapeType::Mesh: {
+        btVector3 to = from + dir * maxDist;
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        btTransform a(btMatrix3x3::getIdentity(), from), z(btMatrix3x3::getIdentity(), to);
+        btCollisionWorld::rayTestSingle(a, z, b.obj.get(), b.shape.get(), b.xf, cb);
+        if (!cb.hasHit()) return false;
+        t = cb.m_closestHitFraction * maxDist;
+        n = cb.m_hitNormalWorld;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  struct RayCallback : btBroadphaseRayCallback {
+    const Impl* w;
+    btVector3 from, dir;
+    float maxDist;
+    uint32_t mask;
+    bool hitTriggers;
+    BodyId ignore;
+    std::vector<RayHit>* all = nullptr;
+    RayHit best;
+    bool found = false;
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const Body& b = FromObject(w, o);
+      BodyId id = static_cast<BodyId>(o->getUserIndex());
+      if (id == ignore || !(mask & (1u << b.layer)) || (b.trigger && !hitTriggers)) return true;
+      float t;
+      btVector3 n;
+      float limit = all ? maxDist : (found ? best.distance : maxDist);
+      if (!RayBody(b, from, dir, limit, t, n)) return true;
+      RayHit h{id, FromBt(from + dir * t), FromBt(n.normalized()), t};
+      if (all) {
+        all->push_back(h);
+      } else if (!found || t < best.distance) {
+        best = h;
+        found = true;
+      }
+      return true;
+    }
+  };
+
+  void SetupRay(RayCallback& cb, const Vector3& origin, const Vector3& direction, float maxDistance) const {
+    cb.w = this;
+    cb.from = ToBt(origin);
+    btVector3 d = ToBt(direction);
+    d.normalize();
+    cb.dir = d;
+    cb.maxDist = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+      cb.m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i];
+      cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0;
+    }
+    cb.m_lambda_max = maxDistance;
+  }
+};
+
+CollisionWorld::CollisionWorld() : impl_(std::make_unique<Impl>()) {}
+CollisionWorld::~CollisionWorld() = default;
+
+BodyId CollisionWorld::Add(const ShapeDesc& shape, int layer, bool trigger, void* user) {
+  uint32_t id;
+  if (!impl_->freeSlots.empty()) {
+    id = impl_->freeSlots.back();
+    impl_->freeSlots.pop_back();
+  } else {
+    id = static_cast<uint32_t>(impl_->bodies.size());
+    impl_->bodies.emplace_back();
+  }
+  Body& b = impl_->bodies[id];
+  b = Body{};
+  b.used = true;
+  b.desc = shape;
+  b.layer = std::clamp(layer, 0, 31);
+  b.trigger = trigger;
+  b.user = user;
+  b.obj = std::make_unique<btCollisionObject>();
+  b.obj->setUserIndex(static_cast<int>(id));
+  b.obj->setCollisionFlags(b.obj->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  impl_->BuildShape(b);
+  impl_->UpdateTransform(b);
+  impl_->SyncMembership(b);
+  ++impl_->live;
+  return id;
+}
+
+void CollisionWorld::Remove(BodyId id) {
+  if (!Valid(id)) return;
+  Body& b = impl_->bodies[id];
+  if (b.inWorld) impl_->world.removeCollisionObject(b.obj.get());
+  b = Body{};
+  impl_->freeSlots.push_back(id);
+  --impl_->live;
+}
+
+bool CollisionWorld::Valid(BodyId id) const { return id != 0 && id < impl_->bodies.size() && impl_->bodies[id].used; }
+
+void CollisionWorld::SetPose(BodyId id, const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
+  Body& b = impl_->Get(id);
+  bool rescale = !(b.scale == scale);
+  b.pos = position;
+  b.rot = rotation;
+  b.scale = scale;
+  if (rescale) impl_->BuildShape(b);
+  b.placed = true;
+  impl_->UpdateTransform(b);
+}
+
+void CollisionWorld::SetShape(BodyId id, const ShapeDesc& shape) {
+  Body& b = impl_->Get(id);
+  b.desc = shape;
+  bool was = b.inWorld;
+  if (was) impl_->world.removeCollisionObject(b.obj.get()), b.inWorld = false;
+  impl_->BuildShape(b);
+  impl_->UpdateTransform(b);
+  impl_->SyncMembership(b);
+}
+
+void CollisionWorld::SetLayer(BodyId id, int layer) { impl_->Get(id).layer = std::clamp(layer, 0, 31); }
+void CollisionWorld::SetTrigger(BodyId id, bool trigger) { impl_->Get(id).trigger = trigger; }
+void CollisionWorld::SetEnabled(BodyId id, bool enabled) {
+  Body& b = impl_->Get(id);
+  b.enabled = enabled;
+  impl_->SyncMembership(b);
+  if (enabled) impl_->UpdateTransform(b);
+}
+bool CollisionWorld::enabled(BodyId id) const { return impl_->Get(id).enabled; }
+bool CollisionWorld::trigger(BodyId id) const { return impl_->Get(id).trigger; }
+int CollisionWorld::layer(BodyId id) const { return impl_->Get(id).layer; }
+void* CollisionWorld::user(BodyId id) const { return impl_->Get(id).user; }
+const ShapeDesc& CollisionWorld::shape(BodyId id) const { return impl_->Get(id).desc; }
+Vector3 CollisionWorld::ShapeCenter(BodyId id) const { return FromBt(impl_->Get(id).xf.getOrigin()); }
+Quaternion CollisionWorld::ShapeRotation(BodyId id) const { return impl_->Get(id).rot; }
+Vector3 CollisionWorld::ShapeScale(BodyId id) const { return impl_->Get(id).scale; }
+size_t CollisionWorld::bodyCount() const { return impl_->live; }
+
+void CollisionWorld::Step() {
+  impl_->broadphase.calculateOverlappingPairs(&impl_->dispatcher);
+}
+
+void CollisionWorld::GetAabb(BodyId id, Vector3* mn, Vector3* mx) const {
+  const Body& b = impl_->Get(id);
+  btVector3 a, c;
+  b.shape->getAabb(b.xf, a, c);
+  *mn = FromBt(a);
+  *mx = FromBt(c);
+}
+
+void CollisionWorld::SetLayerCollision(int a, int b, bool c) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  if (c) {
+    impl_->collide[a] |= 1u << b;
+    impl_->collide[b] |= 1u << a;
+  } else {
+    impl_->collide[a] &= ~(1u << b);
+    impl_->collide[b] &= ~(1u << a);
+  }
+}
+bool CollisionWorld::LayersCollide(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (impl_->collide[a] >> b) & 1u;
+}
+
+bool CollisionWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                             bool hitTriggers, RayHit* out, BodyId ignore) const {
+  if (!(maxDistance > 0) || direction.sqrMagnitude() < 1e-12f) return false;
+  Impl::RayCallback cb;
+  impl_->SetupRay(cb, origin, direction, maxDistance);
+  cb.mask = layerMask;
+  cb.hitTriggers = hitTriggers;
+  cb.ignore = ignore;
+  btVector3 to = cb.from + cb.dir * maxDistance;
+  impl_->broadphase.rayTest(cb.from, to, cb);
+  if (cb.found && out) *out = cb.best;
+  return cb.found;
+}
+
+size_t CollisionWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                  uint32_t layerMask, bool hitTriggers, std::vector<RayHit>& out,
+                                  BodyId ignore) const {
+  out.clear();
+  if (!(maxDistance > 0) || direction.sqrMagnitude() < 1e-12f) return 0;
+  Impl::RayCallback cb;
+  impl_->SetupRay(cb, origin, direction, maxDistance);
+  cb.mask = layerMask;
+  cb.hitTriggers = hitTriggers;
+  cb.ignore = ignore;
+  cb.all = &out;
+  btVector3 to = cb.from + cb.dir * maxDistance;
+  impl_->broadphase.rayTest(cb.from, to, cb);
+  std::sort(out.begin(), out.end(), [](const RayHit& a, const RayHit& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.body < b.body;
+  });
+  return out.size();
+}
+
+namespace {
+struct AnyContact : btCollisionWorld::ContactResultCallback {
+  bool hit = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= 0) hit = true;
+    return 0;
+  }
+};
+struct AabbCollect : btBroadphaseAabbCallback {
+  std::vector<const btCollisionObject*>* out;
+  bool process(const btBroadphaseProxy* p) override {
+    out->push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+    return true;
+  }
+};
+}  // namespace
+
+bool CollisionWorld::Overlap(BodyId a, BodyId b) const {
+  Body& A = impl_->Get(a);
+  Body& B = impl_->Get(b);
+  if (A.desc.type == ShapeType::Mesh && B.desc.type == ShapeType::Mesh) return false;
+  AnyContact cb;
+  impl_->world.contactPairTest(A.obj.get(), B.obj.get(), cb);
+  return cb.hit;
+}
+
+void CollisionWorld::ComputeTriggerOverlaps(std::vector<std::pair<BodyId, BodyId>>& out) const {
+  out.clear();
+  std::vector<const btCollisionObject*> cands;
+  for (size_t i = 1; i < impl_->bodies.size(); ++i) {
+    const Body& t = impl_->bodies[i];
+    if (!t.used || !t.trigger || !t.inWorld) continue;
+    btVector3 mn, mx;
+    t.shape->getAabb(t.xf, mn, mx);
+    cands.clear();
+    AabbCollect cb;
+    cb.out = &cands;
+    impl_->broadphase.aabbTest(mn, mx, cb);
+    for (const btCollisionObject* o : cands) {
+      BodyId oid = static_cast<BodyId>(o->getUserIndex());
+      if (oid == i) continue;
+      const Body& b = impl_->bodies[oid];
+      if (b.trigger || !LayersCollide(t.layer, b.layer)) continue;
+      if (Overlap(static_cast<BodyId>(i), oid)) out.emplace_back(static_cast<BodyId>(i), oid);
+    }
+  }
+  std::sort(out.begin(), out.end());
+}
+
+namespace {
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  const CollisionWorld::Impl* w;
+  const btCollisionObject* self;
+  int layer;
+  btVector3 dir;
+  SweepCallback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+  bool needsCollision(btBroadphaseProxy* p) const override;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(dir) >= -1e-5f) return 1;  // moving away from (or along) that surface
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+};
+struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+  const CollisionWorld::Impl* w;
+  const btCollisionObject* self;
+  int layer;
+  btVector3 push{0, 0, 0};
+  bool needsCollision(btBroadphaseProxy* p) const override;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    float d = cp.getDistance();
+    if (d >= 0) return 0;
+    // The normal on B points from B towards A.
+    btVector3 n = a->getCollisionObject() == self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    btVector3 p = n * -d;
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(p[i]) > std::fabs(push[i])) push[i] = p[i];
+    return 0;
+  }
+};
+}  // namespace
+
+bool SweepCallback::needsCollision(btBroadphaseProxy* p) const {
+  auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+  if (o == self) return false;
+  const Body& b = CollisionWorld::Impl::FromObject(w, o);
+  return !b.trigger && ((w->collide[layer] >> b.layer) & 1u);
+}
+bool PenetrationCallback::needsCollision(btBroadphaseProxy* p) const {
+  auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+  if (o == self) return false;
+  const Body& b = CollisionWorld::Impl::FromObject(w, o);
+  return !b.trigger && ((w->collide[layer] >> b.layer) & 1u);
+}
+
+CapsuleMoveResult CollisionWorld::MoveCapsule(BodyId id, const Vector3& motion, float skin, float slopeLimitDeg) {
+  Body& b = impl_->Get(id);
+  CapsuleMoveResult res;
+  if (b.desc.type != ShapeType::Capsule) throw std::invalid_argument("MoveCapsule on a body that is not a capsule");
+  auto* shape = static_cast<btConvexShape*>(b.shape.get());
+  btVector3 pos = b.xf.getOrigin();
+  const btMatrix3x3 basis = b.xf.getBasis();
+  const bool wasIn = b.inWorld;  // a disabled capsule still moves, but meets nothing
+
+  // After a teleport, first leave anything it put us into, in a few passes. Sweeps keep
+  // a skin of distance otherwise, so this is only needed after SetPose.
+  if (wasIn && b.placed) {
+    for (int pass = 0; pass < 3; ++pass) {
+      PenetrationCallback pc;
+      pc.w = impl_.get();
+      pc.self = b.obj.get();
+      pc.layer = b.layer;
+      b.obj->setWorldTransform(btTransform(basis, pos));
+      impl_->world.contactTest(b.obj.get(), pc);
+      if (pc.push.length2() < 1e-10f) break;
+      pos += pc.push * 1.001f;
+    }
+  }
+
+  float cosSlope = std::cos(slopeLimitDeg * 3.14159265f / 180.0f);
+  btVector3 remaining = ToBt(motion);
+  const btVector3 original = remaining;
+  for (int iter = 0; iter < 5 && wasIn; ++iter) {
+    float len = remaining.length();
+    if (len < 1e-6f) break;
+    btVector3 dir = remaining / len;
+    SweepCallback cb(pos, pos + remaining);
+    cb.w = impl_.get();
+    cb.self = b.obj.get();
+    cb.layer = b.layer;
+    cb.dir = dir;
+    impl_->world.convexSweepTest(shape, btTransform(basis, pos), btTransform(basis, pos + remaining), cb, 0);
+    if (!cb.hasHit()) {
+      pos += remaining;
+      remaining.setZero();
+      break;
+    }
+    float f = cb.m_closestHitFraction;
+    btVector3 n = cb.m_hitNormalWorld.normalized();
+    pos += remaining * f + n * skin;
+    // Where on the capsule it touched: lower cap, upper cap or the side.
+    float rel = (cb.m_hitPointWorld - pos).dot(basis.getColumn(b.axis));
+    uint8_t flag = rel < -b.halfSegment ? kCollidedBelow : (rel > b.halfSegment ? kCollidedAbove : kCollidedSides);
+    res.flags |= flag;
+    const auto* other = cb.m_hitCollisionObject;
+    res.hits.push_back(CapsuleHit{static_cast<BodyId>(other->getUserIndex()), FromBt(cb.m_hitPointWorld), FromBt(n),
+                                  FromBt(dir), len});
+    btVector3 rest = remaining * (1 - f);
+    btVector3 slideNormal = n;
+    if (flag == kCollidedBelow && n.y() < cosSlope && rest.y() >= 0) {
+      // Too steep to walk up: treat it as a wall.
+      slideNormal.setY(0);
+      if (slideNormal.length2() > 1e-8f) slideNormal.normalize();
+      else slideNormal = n;
+    }
+    remaining = rest - slideNormal * rest.dot(slideNormal);
+    if (remaining.dot(original) <= 0) break;  // would turn back into a corner
+  }
+  if (!wasIn) pos += remaining;
+  // Store the new pose: the body's position is the capsule centre minus its offset.
+  Vector3 c = FromBt(pos);
+  b.pos = c - b.rot * Vector3::Scale(b.desc.center, b.scale);
+  b.placed = false;
+  impl_->UpdateTransform(b);
+  res.position = c;
+  return res;
+}
+
+}  // namespace eng::phys
