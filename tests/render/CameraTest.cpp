@@ -99,3 +99,33 @@ TEST_F(CameraFixture, MainCameraIsTheTaggedOneElseTheLowestDepth) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(Culling, KeepsWhatTheCameraCanSeeAndDropsTheRest) {
+  Matrix4x4 vp = Camera::Perspective(60, 16.0f / 9.0f, 0.3f, 100.0f) *
+                 Camera::ViewMatrix({0, 2, -10}, Quaternion::Euler(10, 0, 0));
+  struct Case {
+    const char* what;
+    Bounds b;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"straight ahead", {{0, 0, 0}, {1, 1, 1}}, true},
+      {"behind the camera", {{0, 2, -20}, {1, 1, 1}}, false},
+      {"far off to the right", {{60, 0, 0}, {1, 1, 1}}, false},
+      {"off to the right but wide enough to reach in", {{60, 0, 0}, {55, 1, 1}}, true},
+      {"beyond the far plane", {{0, 0, 150}, {1, 1, 1}}, false},
+      {"straddling the near plane", {{0, 2, -10}, {0.5f, 0.5f, 0.5f}}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Graphics::InFrustum(vp, c.b), c.visible) << c.what;
+}
+
+TEST(Sorting, BlendedThingsDrawFarthestFirstAndTiesKeepTheirOrder) {
+  EXPECT_EQ(Graphics::BackToFront({1.0f, 5.0f, 3.0f, 5.0f, -2.0f}), (std::vector<size_t>{1, 3, 2, 0, 4}));
+  EXPECT_TRUE(Graphics::BackToFront({}).empty());
+}
+
+}  // namespace
+}  // namespace eng

@@ -83,6 +83,9 @@ TEST_F(DemoWindow, ShowsSkyAboveAndLitRoomsInTheMiddle) {
   EXPECT_GT(sky.b, sky.r + 0.05) << "sky should be blue";
   EXPECT_GT(sky.b, 0.6);
   EXPECT_LT(sky.var, 0.002) << "sky should be a smooth gradient";
+  // A gradient: deeper blue at the top than down at the hazy horizon.
+  Image::Avg haze = img.Mean(0.3, 0.15, 0.7, 0.2);
+  EXPECT_GT(sky.b - sky.r, haze.b - haze.r + 0.05) << "expected the sky gradient at the top";
 
   // The middle of the picture is the lit wooden floor and furniture: warm and detailed.
   Image::Avg mid = img.Mean(0.4, 0.45, 0.6, 0.7);

@@ -596,6 +596,15 @@ bool Visible(const std::array<Plane, 6>& planes, const Bounds& b) {
 
 }  // namespace
 
+bool Graphics::InFrustum(const Matrix4x4& viewProj, const Bounds& b) { return Visible(FrustumPlanes(viewProj), b); }
+
+std::vector<size_t> Graphics::BackToFront(const std::vector<float>& d) {
+  std::vector<size_t> order(d.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return d[a] > d[b]; });
+  return order;
+}
+
 void Graphics::Render() {
   double now = world_.time().realtimeSinceStartup;
   if (lastFrameTime_ >= 0) stats_.frameIntervalMs = (now - lastFrameTime_) * 1000.0;
@@ -660,38 +669,11 @@ void Graphics::Render() {
       Color bg = cam->clearFlags == CameraClearFlags::SolidColor ? cam->backgroundColor : s.skyHorizon;
       glClearColor(bg.r, bg.g, bg.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (cam->clearFlags == CameraClearFlags::Depth || cam->clearFlags == CameraClearFlags::Skybox) {
+    } else if (cam->clearFlags == CameraClearFlags::Skybox) {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam->clearFlags == CameraClearFlags::Depth) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (cam->clearFlags == CameraClearFlags::Skybox && s.skyMode != SkyMode::None) {
-      Matrix4x4 rotOnly = view;
-      rotOnly.at(0, 3) = rotOnly.at(1, 3) = rotOnly.at(2, 3) = 0;
-      Matrix4x4 inv = (proj * rotOnly).inverse();
-      glDisable(GL_DEPTH_TEST);
-      glDepthMask(GL_FALSE);
-      glDisable(GL_CULL_FACE);
-      glUseProgram(d.sky.id);
-      glUniformMatrix4fv(d.sky.uInvViewProj, 1, GL_FALSE, inv.m);
-      bool cube = s.skyMode == SkyMode::CubeMap && s.skyCubeMap;
-      glUniform1i(d.sky.uMode, cube ? 1 : 0);
-      glUniform3f(d.sky.uTop, s.skyTop.r, s.skyTop.g, s.skyTop.b);
-      glUniform3f(d.sky.uHorizon, s.skyHorizon.r, s.skyHorizon.g, s.skyHorizon.b);
-      glUniform3f(d.sky.uGround, s.skyGround.r, s.skyGround.g, s.skyGround.b);
-      glUniform1f(d.sky.uExponent, s.skyExponent);
-      Vector3 sun = -lightDir;
-      glUniform3f(d.sky.uSunDir, sun.x, sun.y, sun.z);
-      Color sc = light ? light->color : Color{1, 0.95f, 0.85f};
-      glUniform3f(d.sky.uSunColor, sc.r, sc.g, sc.b);
-      glUniform1f(d.sky.uSunSize, s.sunSize);
-      glUniform1f(d.sky.uSunGlow, s.sunGlow);
-      glActiveTexture(GL_TEXTURE2);
-      glBindTexture(GL_TEXTURE_CUBE_MAP, d.CubeName(cube ? s.skyCubeMap.get() : nullptr));
-      glBindVertexArray(d.skyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindVertexArray(0);
-      stats_.drawCalls++;
-    }
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -750,6 +732,40 @@ void Graphics::Render() {
     }
     glBindVertexArray(0);
 
+    // The sky fills what the opaque pass left empty.
+    if (cam->clearFlags == CameraClearFlags::Skybox && s.skyMode != SkyMode::None) {
+      Matrix4x4 rotOnly = view;
+      rotOnly.at(0, 3) = rotOnly.at(1, 3) = rotOnly.at(2, 3) = 0;
+      Matrix4x4 inv = (proj * rotOnly).inverse();
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(d.sky.id);
+      glUniformMatrix4fv(d.sky.uInvViewProj, 1, GL_FALSE, inv.m);
+      bool cube = s.skyMode == SkyMode::CubeMap && s.skyCubeMap;
+      glUniform1i(d.sky.uMode, cube ? 1 : 0);
+      glUniform3f(d.sky.uTop, s.skyTop.r, s.skyTop.g, s.skyTop.b);
+      glUniform3f(d.sky.uHorizon, s.skyHorizon.r, s.skyHorizon.g, s.skyHorizon.b);
+      glUniform3f(d.sky.uGround, s.skyGround.r, s.skyGround.g, s.skyGround.b);
+      glUniform1f(d.sky.uExponent, s.skyExponent);
+      Vector3 sun = -lightDir;
+      glUniform3f(d.sky.uSunDir, sun.x, sun.y, sun.z);
+      Color sc = light ? light->color : Color{1, 0.95f, 0.85f};
+      glUniform3f(d.sky.uSunColor, sc.r, sc.g, sc.b);
+      glUniform1f(d.sky.uSunSize, s.sunSize);
+      glUniform1f(d.sky.uSunGlow, s.sunGlow);
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_CUBE_MAP, d.CubeName(cube ? s.skyCubeMap.get() : nullptr));
+      glBindVertexArray(d.skyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindVertexArray(0);
+      stats_.drawCalls++;
+      glDepthMask(GL_TRUE);
+      glEnable(GL_CULL_FACE);
+      glUseProgram(d.standard.id);
+    }
+
     // Blob shadows: one batch, blended over the ground, offset to avoid z-fighting.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -799,7 +815,13 @@ void Graphics::Render() {
       }
       trans.push_back({2, t, Vector3::Dot(t->transform()->position() - d.camPos, d.camForward)});
     }
-    std::stable_sort(trans.begin(), trans.end(), [](const TItem& a, const TItem& b) { return a.dist > b.dist; });
+    {
+      std::vector<float> depths;
+      for (const TItem& it : trans) depths.push_back(it.dist);
+      std::vector<TItem> sorted;
+      for (size_t i : BackToFront(depths)) sorted.push_back(trans[i]);
+      trans.swap(sorted);
+    }
 
     auto drawText = [&](TextMesh* t) {
       const auto& tex = t->texture();

@@ -125,6 +125,13 @@ class Graphics {
   void SetOverlayVisible(bool on) { overlay_ = on; }
   const RenderStats& stats() const { return stats_; }
 
+  // Frustum test used for culling: false when the box lies wholly outside the clip volume
+  // of `viewProj` (a GL clip-space matrix such as Camera::projectionMatrix() * view).
+  static bool InFrustum(const Matrix4x4& viewProj, const Bounds& b);
+  // Back-to-front order for blended things: indices into `viewDepths` (distance along the
+  // camera's forward), farthest first, ties kept in submission order.
+  static std::vector<size_t> BackToFront(const std::vector<float>& viewDepths);
+
   struct Device;  // GL state, private to the renderer
 
  private:

@@ -29,7 +29,7 @@ struct RenderSettings {
   Color skyTop{0.30f, 0.55f, 0.90f, 1};
   Color skyHorizon{0.80f, 0.88f, 0.95f, 1};
   Color skyGround{0.55f, 0.57f, 0.60f, 1};
-  float skyExponent = 0.6f;   // how fast the top colour takes over above the horizon
+  float skyExponent = 5.0f;   // how fast the top colour takes over above the horizon (≥ 1)
   float sunSize = 0.04f;      // radius of the sun disc, radians; 0 hides it
   float sunGlow = 0.35f;
   std::shared_ptr<CubeMap> skyCubeMap;

@@ -50,8 +50,9 @@ uniform float uShininess;
 uniform float uScreenSpace;
 layout(location = 0) out vec4 fragColor;
 
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 toGamma(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+// Gamma 2 instead of 2.2: indistinguishable here and much cheaper on software rasterisers.
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toGamma(vec3 c) { return sqrt(max(c, vec3(0.0))); }
 
 void main() {
   vec4 tex = texture(uBaseMap, vUV);
@@ -76,7 +77,7 @@ void main() {
       col += uLightColor * spec * 0.5;
     }
   }
-  col += toLinear(texture(uEmissionMap, vUV).rgb) * uEmission;
+  if (uEmission.r + uEmission.g + uEmission.b > 0.0) col += toLinear(texture(uEmissionMap, vUV).rgb) * uEmission;
   if (uFogMode > 0) {
     float d = length(vWorldPos - uCamPos);
     float f = 1.0;
@@ -94,6 +95,7 @@ layout(location = 0) in vec3 aPos;
 out vec2 vNdc;
 void main() {
   vNdc = aPos.xy;
+  // On the far plane: drawn after opaque geometry, only where nothing else is.
   gl_Position = vec4(aPos.xy, 1.0, 1.0);
 }
 )";
@@ -120,7 +122,8 @@ void main() {
     col = texture(uCube, dir).rgb;
   } else {
     float y = dir.y;
-    if (y >= 0.0) col = mix(uHorizon, uTop, pow(y, uExponent));
+    // 1-(1-y)^k: the top colour takes over quickly but without a crease at the horizon.
+    if (y >= 0.0) col = mix(uHorizon, uTop, 1.0 - pow(1.0 - y, uExponent));
     else col = mix(uHorizon, uGround, pow(min(-y * 6.0, 1.0), 0.7));
     float s = max(dot(dir, uSunDir), 0.0);
     float a = acos(min(s, 1.0));
