@@ -63,6 +63,7 @@ struct CollisionWorld::Impl {
   std::vector<uint32_t> freeSlots;
   uint32_t collide[32];
   size_t live = 0;
+  int fixedLeaves = -1;
 
   Impl() {
     for (auto& c : collide) c = 0xFFFFFFFFu;
@@ -386,6 +387,13 @@ size_t CollisionWorld::bodyCount() const { return impl_->live; }
 
 void CollisionWorld::Step() {
   impl_->broadphase.calculateOverlappingPairs(&impl_->dispatcher);
+  // Bodies that stopped moving settle in the broadphase's fixed tree one by one; rebuild
+  // that tree top-down whenever its membership changed (insertion order makes it deep).
+  btDbvt& fixed = impl_->broadphase.m_sets[1];
+  if (fixed.m_leaves != impl_->fixedLeaves) {
+    fixed.optimizeTopDown();
+    impl_->fixedLeaves = fixed.m_leaves;
+  }
 }
 
 void CollisionWorld::GetAabb(BodyId id, Vector3* mn, Vector3* mx) const {
