@@ -2,6 +2,7 @@
 // benchmark. Usage:
 //   hs_render_demo [--scene Scenes/Demo] [--frames N] [--screenshot PATH] [--width W]
 //                  [--height H] [--extra-objects N] [--overlay] [--fog linear|exp|off]
+//                  [--sky cube] [--ui-probe]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,12 +18,15 @@
 #include <unistd.h>
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/Texture.h"
 
 int main(int argc, char** argv) {
   std::string scene = "Scenes/Demo", shot;
   long long frames = 60;
   int width = 1280, height = 720, extra = 0;
-  bool overlay = false;
+  bool overlay = false, uiProbe = false;
+  std::string sky;
   std::string fog;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -41,6 +45,8 @@ int main(int argc, char** argv) {
     else if (a == "--extra-objects") extra = std::atoi(next().c_str());
     else if (a == "--overlay") overlay = true;
     else if (a == "--fog") fog = next();
+    else if (a == "--sky") sky = next();
+    else if (a == "--ui-probe") uiProbe = true;
     else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
@@ -74,6 +80,34 @@ int main(int argc, char** argv) {
     g->SetOverlayVisible(overlay);
     if (fog == "exp") g->settings().fogMode = eng::FogMode::Exponential;
     if (fog == "off") g->settings().fogMode = eng::FogMode::Off;
+    if (sky == "cube") {
+      // Solid faces in +X, -X, +Y, -Y, +Z, -Z order, so a test can tell which one it sees.
+      const uint8_t colors[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
+      auto cube = std::make_shared<eng::CubeMap>();
+      for (int f = 0; f < 6; ++f) {
+        std::vector<uint8_t> px(8 * 8 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = colors[f][0], px[i + 1] = colors[f][1], px[i + 2] = colors[f][2], px[i + 3] = 255;
+        cube->faces[f] = std::make_shared<eng::Texture>(8, 8, std::move(px));
+      }
+      g->settings().skyMode = eng::SkyMode::CubeMap;
+      g->settings().skyCubeMap = cube;
+    }
+    if (uiProbe) {
+      // A red bar clipped to a narrow window, and a text label: the 2D path a UI draws with.
+      auto label = eng::TextRasterizer::Render(world.resources(), "Hide & Seek", {"Fonts/DejaVuSans-Bold.ttf", 40});
+      g->SetScreenPass("probe", 0, [label](eng::Graphics& gr) {
+        eng::ScreenQuad q;
+        q.rect = {100, 100, 200, 100};
+        q.color = {1, 0, 0, 1};
+        q.clip = true;
+        q.clipRect = {150, 0, 100, 720};
+        gr.DrawScreenQuad(q);
+        gr.DrawScreenRect({880, 40, 360, 80}, {0.1f, 0.1f, 0.2f, 0.85f});
+        if (label)
+          gr.DrawScreenRect({900, 60, static_cast<float>(label->width()), static_cast<float>(label->height())},
+                            eng::Color::white(), label);
+      });
+    }
     // Extra furniture in a grid around the house, for the frame-time benchmark.
     const char* meshes[] = {"Meshes/Crate", "Meshes/Chair", "Meshes/Table", "Meshes/Plant", "Meshes/Shelf"};
     auto mat = world.resources().Load<eng::Material>("Materials/Furniture");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -114,6 +115,30 @@ TEST_F(DemoWindow, FogCanBeSwitchedOffAndTheOverlayShowsStats) {
   Image::Avg panel = overlay.Mean(0.01, 0.02, 0.25, 0.09);
   EXPECT_LT(panel.r + panel.g + panel.b, plain.r + plain.g + plain.b - 0.3);
   EXPECT_GT(panel.var, plain.var + 0.002) << "expected text on the overlay";
+}
+
+TEST_F(DemoWindow, ScreenQuadsClipAndTheCubeMapSkyShows) {
+  Image img = RunDemo("probe", "--ui-probe --sky cube");
+  ASSERT_EQ(img.w, 1280);
+  // Screen-space quads use a bottom-left origin: y=150 is row 720-150 of the image.
+  auto px = [&](int x, int yUp) {
+    const unsigned char* p = &img.px[(static_cast<size_t>(img.h - 1 - yUp) * img.w + x) * 4];
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(px(200, 150), (std::array<int, 3>{255, 0, 0})) << "inside the clip window";
+  auto outside = px(120, 150);
+  EXPECT_FALSE(outside[0] == 255 && outside[1] == 0 && outside[2] == 0) << "clipped away";
+  auto above = px(200, 210);
+  EXPECT_FALSE(above[0] == 255 && above[1] == 0 && above[2] == 0) << "above the quad";
+  // The label panel: dark with bright text on it.
+  Image::Avg panel = img.Mean(900.0 / 1280, 1.0 - 115.0 / 720, 1240.0 / 1280, 1.0 - 45.0 / 720);
+  EXPECT_LT(panel.r + panel.g + panel.b, 1.5);
+  EXPECT_GT(panel.var, 0.01) << "expected text on the panel";
+  // The camera looks roughly along +Z, so the top of the frame is the +Z face (magenta).
+  Image::Avg top = img.Mean(0.45, 0.0, 0.55, 0.03);
+  EXPECT_GT(top.r, 0.9);
+  EXPECT_LT(top.g, 0.1);
+  EXPECT_GT(top.b, 0.9);
 }
 
 }  // namespace

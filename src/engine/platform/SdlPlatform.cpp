@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -72,6 +73,15 @@ class SdlPlatform : public Platform {
         continue;
       }
       ctx_ = SDL_GL_CreateContext(window_);
+      if (ctx_ && t.samples > 0 && !msaaEnv && IsSoftwareRenderer()) {
+        // Multisampling costs a software rasteriser about half its frame rate; keep it for
+        // real GPUs (HS_MSAA=N forces a sample count either way).
+        SDL_GL_DeleteContext(ctx_);
+        ctx_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        continue;
+      }
       if (ctx_) {
         gles_ = t.es;
         break;
@@ -89,6 +99,14 @@ class SdlPlatform : public Platform {
     start_ = SDL_GetPerformanceCounter();
     UpdateSize();
     return true;
+  }
+
+  static bool IsSoftwareRenderer() {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!r) return false;
+    std::string name(r);
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("swrast") != std::string::npos;
   }
 
   bool headless() const override { return false; }
