@@ -143,6 +143,21 @@ TEST(PrizeRule, OwnedSkinsAndHammersGiveTheBackup) {
   }
 }
 
+TEST(Catalogue, AssetReferencesResolveOnFirstUseAndKeepTheAsset) {
+  DataWorld w;
+  auto& res = w.world().resources();
+  AssetRefTolvik ref("Data/BotDatabase");  // any resource will do; text needs no renderer
+  auto first = ref.Get<eng::TextAsset>(res);
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(first->text.find("Bot A"), std::string::npos);
+  res.UnloadAll();
+  EXPECT_EQ(ref.Get<eng::TextAsset>(res), first);  // kept by the reference itself
+  AssetRefTolvik copy = ref;
+  EXPECT_EQ(copy.Get<eng::TextAsset>(res), first);
+  EXPECT_EQ(AssetRefTolvik("Meshes/Nothing/Here").Get<eng::TextAsset>(res), nullptr);
+  EXPECT_EQ(AssetRefTolvik().Get<eng::TextAsset>(res), nullptr);
+}
+
 // ---- broken tables ---------------------------------------------------------------------------
 
 struct BrokenCase {

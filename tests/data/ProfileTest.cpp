@@ -110,7 +110,7 @@ TEST(Profile, CoinsBookedSilentlyUntilTheTextIsUpdated) {
   ASSERT_TRUE(w.LoadProfile());
   auto& p = *w.profile();
   std::vector<int> coinBar, gemBar;
-  p.OnNumCoinChange += [&](int v) { coinBar.push_back(v); };
+  int coinToken = p.OnNumCoinChange += [&](int v) { coinBar.push_back(v); };
   p.OnNumGemChange += [&](int v) { gemBar.push_back(v); };
 
   p.UpdateCoinNum(50);
@@ -133,6 +133,11 @@ TEST(Profile, CoinsBookedSilentlyUntilTheTextIsUpdated) {
   EXPECT_THAT(gemBar, ElementsAre(4, 9));
   EXPECT_EQ(w.prefs().GetInt("NumCoin", 0), 120);
   EXPECT_EQ(w.prefs().GetInt("NumGem", 0), 9);
+
+  // A bar that unsubscribed hears nothing more.
+  p.OnNumCoinChange -= coinToken;
+  p.SetNumCoin(5);
+  EXPECT_THAT(coinBar, ElementsAre(350, 120));
 }
 
 TEST(Profile, UnlockByIdLogsUnlockThenEquipAndKeepsTheNameAsItIs) {
