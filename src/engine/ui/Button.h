@@ -1,0 +1,63 @@
+#pragma once
+// A tappable control. It tints its target graphic by state (normal, pressed, disabled) and
+// raises onClick when a press is released over it, only while interactable (its own flag
+// and every enclosing canvas group). Subclasses hook presses by overriding OnPointerDown /
+// OnPointerUp (call the base).
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/UiEvent.h"
+
+namespace eng {
+
+class Graphic;
+
+class Button : public Behaviour,
+               public PointerDownHandler,
+               public PointerUpHandler,
+               public PointerClickHandler,
+               public PointerEnterHandler,
+               public PointerExitHandler {
+ public:
+  UiEvent<> onClick;
+  Color normalColor = Color::white();
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color disabledColor{0.6f, 0.6f, 0.6f, 0.55f};
+  // Scale of the button while held (a small squash reads as a press on a phone).
+  float pressedScale = 0.96f;
+
+  Graphic* targetGraphic() const { return target_.get(); }
+  void SetTargetGraphic(Graphic* g);
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool on);
+  // Interactable and allowed by every enclosing canvas group.
+  bool IsInteractable() const;
+  bool isPressed() const { return pressed_ && inside_; }
+
+  void OnPointerDown(PointerEventData& e) override;
+  void OnPointerUp(PointerEventData& e) override;
+  void OnPointerClick(PointerEventData& e) override;
+  void OnPointerEnter(PointerEventData& e) override;
+  void OnPointerExit(PointerEventData& e) override;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+  // Fields: "interactable", "target" (object path of the graphic; default this object's),
+  // "normalColor", "pressedColor", "disabledColor", "pressedScale".
+  void Deserialize(const JsonNode& fields, LoadContext& ctx) override;
+
+ protected:
+  void ApplyState();
+
+ private:
+  Ref<Graphic> target_;
+  bool interactable_ = true;
+  bool pressed_ = false;
+  bool inside_ = false;
+  bool scaled_ = false;
+  Vector3 baseScale_{1, 1, 1};
+};
+
+}  // namespace eng

@@ -1,0 +1,22 @@
+#pragma once
+// Fades and locks a whole subtree: its alpha multiplies every graphic below it; with
+// interactable off the controls below ignore input; with blocksRaycasts off touches pass
+// through everything below it.
+#include "engine/core/Behaviour.h"
+
+namespace eng {
+
+class CanvasGroup : public Behaviour {
+ public:
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+
+  // Fields: "alpha", "interactable", "blocksRaycasts".
+  void Deserialize(const JsonNode& fields, LoadContext& ctx) override;
+};
+
+// Whether the controls on `go` take input: every enclosing group is interactable.
+bool GroupsAllowInteraction(const GameObject* go);
+
+}  // namespace eng

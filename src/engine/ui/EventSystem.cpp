@@ -1,0 +1,228 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
+
+namespace eng {
+
+namespace {
+template <class H>
+std::vector<H*> HandlersOn(GameObject* go) {
+  std::vector<H*> out;
+  if (!go || !go->activeInHierarchy()) return out;
+  for (auto& c : go->components()) {
+    auto* b = dynamic_cast<Behaviour*>(c.get());
+    if (!b || !b->isActiveAndEnabled()) continue;
+    if (auto* h = dynamic_cast<H*>(c.get())) out.push_back(h);
+  }
+  return out;
+}
+
+// Calls f on every handler of the first object up the chain that has one.
+template <class H, class F>
+GameObject* Execute(GameObject* start, F&& f) {
+  GameObject* go = FindHandlerObject<H>(start);
+  if (!go) return nullptr;
+  Ref<GameObject> keep(go);
+  for (H* h : HandlersOn<H>(go)) {
+    if (!keep) break;
+    f(h);
+  }
+  return go;
+}
+
+// Calls f on the handlers of exactly this object.
+template <class H, class F>
+void ExecuteOn(GameObject* go, F&& f) {
+  for (H* h : HandlersOn<H>(go)) f(h);
+}
+
+double Now(UiSystem& ui) { return ui.world().time().unscaledTime; }
+}  // namespace
+
+template <class H>
+GameObject* FindHandlerObject(GameObject* start) {
+  for (Transform* t = start ? start->transform() : nullptr; t; t = t->parent())
+    if (!HandlersOn<H>(t->gameObject()).empty()) return t->gameObject();
+  return nullptr;
+}
+template GameObject* FindHandlerObject<PointerClickHandler>(GameObject*);
+template GameObject* FindHandlerObject<PointerDownHandler>(GameObject*);
+template GameObject* FindHandlerObject<DragHandler>(GameObject*);
+template GameObject* FindHandlerObject<SelectHandler>(GameObject*);
+
+GameObject* EventSystem::HitObject(Vector2 pos) const {
+  Graphic* g = ui_.Raycast(pos);
+  return g ? g->gameObject() : nullptr;
+}
+
+void EventSystem::Sync(Pointer& p) {
+  p.data.pointerEnter = p.enter.get();
+  p.data.pointerPress = p.press.get();
+  p.data.pointerDrag = p.drag.get();
+  p.data.pressRaycast = p.pressRaycast.get();
+}
+
+void EventSystem::UpdateHover(Pointer& p, GameObject* hit) {
+  std::vector<GameObject*> chain;
+  for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) chain.push_back(t->gameObject());
+  std::reverse(chain.begin(), chain.end());
+  std::vector<GameObject*> old;
+  for (auto& r : p.hovered)
+    if (r) old.push_back(r.get());
+  p.enter = hit;
+  Sync(p);
+  // Exits for objects left (deepest first), then enters for objects entered (outermost first).
+  for (auto it = old.rbegin(); it != old.rend(); ++it)
+    if (std::find(chain.begin(), chain.end(), *it) == chain.end())
+      ExecuteOn<PointerExitHandler>(*it, [&](PointerExitHandler* h) { h->OnPointerExit(p.data); });
+  for (GameObject* go : chain)
+    if (std::find(old.begin(), old.end(), go) == old.end())
+      ExecuteOn<PointerEnterHandler>(go, [&](PointerEnterHandler* h) { h->OnPointerEnter(p.data); });
+  p.hovered.clear();
+  for (GameObject* go : chain) p.hovered.emplace_back(go);
+}
+
+void EventSystem::PointerDown(int id, Vector2 pos) {
+  if (pointers_.count(id)) PointerCancel(id);
+  Pointer& p = pointers_[id];
+  p.data = {};
+  p.data.pointerId = id;
+  p.data.position = pos;
+  p.data.pressPosition = pos;
+  p.data.eligibleForClick = true;
+  p.data.pressTime = Now(ui_);
+  GameObject* hit = HitObject(pos);
+  UpdateHover(p, hit);
+  // A press elsewhere ends keyboard focus; a press on a selectable object takes it.
+  GameObject* sel = FindHandlerObject<SelectHandler>(hit);
+  if (sel != selected_.get()) SetSelected(sel);
+  if (!pointers_.count(id)) return;  // a handler cancelled everything
+  Pointer& q = pointers_[id];
+  q.pressRaycast = hit;
+  Sync(q);
+  GameObject* press = Execute<PointerDownHandler>(hit, [&](PointerDownHandler* h) { h->OnPointerDown(q.data); });
+  if (!press) press = FindHandlerObject<PointerClickHandler>(hit);
+  if (!pointers_.count(id)) return;
+  Pointer& r = pointers_[id];
+  r.press = press;
+  r.drag = FindHandlerObject<DragHandler>(hit);
+  Sync(r);
+}
+
+void EventSystem::PointerMove(int id, Vector2 pos) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  Pointer& p = it->second;
+  p.data.delta = pos - p.data.position;
+  p.data.position = pos;
+  UpdateHover(p, HitObject(pos));
+  if (p.drag && !p.data.dragging && (pos - p.data.pressPosition).magnitude() >= dragThreshold) {
+    p.data.dragging = true;
+    Sync(p);
+    ExecuteOn<DragHandler>(p.drag.get(), [&](DragHandler* h) { h->OnBeginDrag(p.data); });
+    if (!pointers_.count(id)) return;
+    // The drag belongs to someone else: the press is over and will not click.
+    if (p.press && p.press.get() != p.drag.get()) {
+      ExecuteOn<PointerUpHandler>(p.press.get(), [&](PointerUpHandler* h) { h->OnPointerUp(p.data); });
+      p.press.reset();
+      p.data.eligibleForClick = false;
+    }
+  }
+  if (!pointers_.count(id)) return;
+  if (p.data.dragging && p.drag) {
+    Sync(p);
+    ExecuteOn<DragHandler>(p.drag.get(), [&](DragHandler* h) { h->OnDrag(p.data); });
+  }
+}
+
+void EventSystem::PointerUp(int id, Vector2 pos) {
+  if (!pointers_.count(id)) return;
+  if (!(pointers_[id].data.position == pos)) PointerMove(id, pos);
+  Release(id, pos, true);
+}
+
+void EventSystem::PointerCancel(int id) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  Release(id, it->second.data.position, false);
+}
+
+void EventSystem::Release(int id, Vector2 pos, bool click) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  Pointer p = std::move(it->second);
+  pointers_.erase(it);
+  p.data.position = pos;
+  Sync(p);
+  GameObject* hit = HitObject(pos);
+  if (GameObject* press = p.press.get()) {
+    ExecuteOn<PointerUpHandler>(press, [&](PointerUpHandler* h) { h->OnPointerUp(p.data); });
+    GameObject* clickTarget = FindHandlerObject<PointerClickHandler>(p.pressRaycast.get());
+    // A click needs the release over the same control that took the press.
+    if (click && p.data.eligibleForClick && clickTarget && FindHandlerObject<PointerClickHandler>(hit) == clickTarget) {
+      p.data.clickCount = 1;
+      ExecuteOn<PointerClickHandler>(clickTarget, [&](PointerClickHandler* h) { h->OnPointerClick(p.data); });
+    }
+  }
+  if (p.data.dragging && p.drag) ExecuteOn<DragHandler>(p.drag.get(), [&](DragHandler* h) { h->OnEndDrag(p.data); });
+  // A lifted finger is no longer over anything.
+  UpdateHover(p, nullptr);
+}
+
+void EventSystem::Scroll(Vector2 pos, Vector2 delta) {
+  Execute<ScrollHandler>(HitObject(pos), [&](ScrollHandler* h) { h->OnScroll(delta); });
+}
+
+void EventSystem::ProcessInput(Input& in) {
+  for (const Touch& t : in.touches()) {
+    switch (t.phase) {
+      case TouchPhase::Began:
+        PointerDown(t.fingerId, t.position);
+        break;
+      case TouchPhase::Moved:
+        PointerMove(t.fingerId, t.position);
+        break;
+      case TouchPhase::Stationary:
+        break;
+      case TouchPhase::Ended:
+        PointerUp(t.fingerId, t.position);
+        break;
+      case TouchPhase::Canceled:
+        PointerCancel(t.fingerId);
+        break;
+    }
+  }
+  Vector2 wheel = in.mouseScrollDelta();
+  if (wheel.x != 0 || wheel.y != 0) Scroll(in.mousePosition(), wheel);
+}
+
+bool EventSystem::IsPointOverControl(Vector2 screen) const { return ui_.Raycast(screen) != nullptr; }
+
+bool EventSystem::IsPointerOverControl(int fingerId) const {
+  if (auto it = pointers_.find(fingerId); it != pointers_.end()) return IsPointOverControl(it->second.data.position);
+  if (Input* in = ui_.world().GetService<Input>())
+    for (const Touch& t : in->touches())
+      if (t.fingerId == fingerId) return IsPointOverControl(t.position);
+  return false;
+}
+
+GameObject* EventSystem::PressedObject(int fingerId) const {
+  auto it = pointers_.find(fingerId);
+  return it == pointers_.end() ? nullptr : it->second.press.get();
+}
+
+void EventSystem::SetSelected(GameObject* go) {
+  GameObject* old = selected_.get();
+  if (old == go) return;
+  selected_ = go;
+  if (old) ExecuteOn<SelectHandler>(old, [](SelectHandler* h) { h->OnDeselect(); });
+  if (go && selected_.get() == go) ExecuteOn<SelectHandler>(go, [](SelectHandler* h) { h->OnSelect(); });
+}
+
+}  // namespace eng

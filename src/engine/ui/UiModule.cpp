@@ -1,0 +1,64 @@
+#include "engine/ui/UiModule.h"
+
+#include <memory>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/DemoMenuController.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/SdlFontProvider.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRenderAdapter.h"
+#include "engine/ui/UiSystem.h"
+
+namespace eng {
+
+void RegisterUiModule(World& world) {
+  if (world.GetService<UiSystem>()) return;
+  UiSystem* ui = world.Own(std::make_unique<UiSystem>(world));
+  world.SetService<UiSystem>(ui);
+  FontProvider* fonts = world.Own(std::make_unique<SdlFontProvider>(world.resources(), world.log()));
+  ui->SetFontProvider(fonts);
+
+  auto& reg = world.registry();
+  reg.Register<Canvas>("Canvas");
+  reg.Register<CanvasScaler>("CanvasScaler");
+  reg.Register<CanvasGroup>("CanvasGroup");
+  reg.Register<RectTransform>("RectTransform");
+  reg.Register<Image>("Image");
+  reg.Register<Text>("Text");
+  reg.Register<RectMask>("RectMask");
+  reg.Register<Button>("Button");
+  reg.Register<InputField>("InputField");
+  reg.Register<ScrollRect>("ScrollRect");
+  reg.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+  reg.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
+  reg.Register<GridLayoutGroup>("GridLayoutGroup");
+  reg.Register<LayoutElement>("LayoutElement");
+  reg.Register<ContentSizeFitter>("ContentSizeFitter");
+  reg.Register<DemoMenuController>("DemoMenuController");
+  RegisterSpriteLoader(world.resources());
+
+  // Touches are routed after Update, on unscaled time, so a paused game's menus still work.
+  world.AddSystem(Phase::Tween, "ui.events", [ui](World& w) {
+    ui->UpdateLayout();
+    if (Input* in = w.GetService<Input>()) ui->events().ProcessInput(*in);
+  });
+  InstallUiRenderAdapter(world, *ui);
+}
+
+}  // namespace eng
