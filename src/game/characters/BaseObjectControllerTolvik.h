@@ -1,0 +1,53 @@
+#pragma once
+// Everything that stands in a room and can be struck by a hammer: room objects directly,
+// and through BaseCharacterControllerTolvik every character. It keeps track of the room it
+// is in, through the room trigger volumes it overlaps, so rooms always know their contents.
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "game/characters/ModelParamsTolvik.h"
+#include "game/match/PoolableObjectControllerTolvik.h"
+
+class RoomControllerTolvik;
+class StaticModelControllerTolvik;
+
+class BaseObjectControllerTolvik : public PoolableObjectControllerTolvik {
+ public:
+  // The layer of the rooms' trigger volumes.
+  static constexpr int RoomVolumeLayer = 7;
+
+  eng::Transform* modelParent = nullptr;
+  StaticModelControllerTolvik* objectModelController = nullptr;
+  // Room volumes overlapped now, keyed by the volume's instance id, in the order met.
+  std::vector<std::pair<int, RoomControllerTolvik*>> inRoomCollider;
+  RoomControllerTolvik* curInRoom = nullptr;
+  int curObjectId = -1;
+  bool isPlaying = false;
+
+  void TurnOffObject() override;
+  // Catalogue object id whose look this thing wears; -1 for none.
+  virtual int CurObjectId() const { return curObjectId; }
+  // Room objects: placed at spawnPos in startRoom wearing object `modelId`. extraParm is
+  // unused for them (characters read their own layout).
+  virtual void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extraParm);
+  virtual void OnStartPlay();
+  // A plain room object is not affected by a hammer.
+  virtual void OnHit(bool isPlayerHit);
+  void Update() override;
+
+  // A trigger volume started / stopped overlapping this thing. Only room volumes count: on
+  // the room-volume layer, with a RoomControllerTolvik on the volume's node or its parent.
+  void OnTriggerEnter(eng::Collider* other) override;
+  void OnTriggerExit(eng::Collider* other) override;
+  void OnVolumeEnter(eng::Component* volume);
+  void OnVolumeExit(eng::Component* volume);
+  // Registers this thing in the nearest overlapped room (or in none).
+  void CheckRoom();
+
+  void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
+
+ protected:
+  void AddRoomVolume(int key, RoomControllerTolvik* room);
+  static int VolumeKey(RoomControllerTolvik* room);
+};

@@ -1,0 +1,19 @@
+#include "game/characters/GameCharactersModule.h"
+
+#include "engine/core/World.h"
+#include "game/characters/BaseObjectControllerTolvik.h"
+#include "game/characters/BotMoveControllerTolvik.h"
+#include "game/characters/HiderAnimModelControllerTolvik.h"
+#include "game/characters/SeekerAnimModelControllerTolvik.h"
+#include "game/characters/StaticModelControllerTolvik.h"
+
+void RegisterGameCharactersModule(eng::World& world) {
+  auto& reg = world.registry();
+  reg.Register<BaseObjectControllerTolvik>("BaseObjectControllerTolvik");
+  reg.Register<AnimModelControllerTolvik>("AnimModelControllerTolvik");
+  reg.Register<HiderAnimModelControllerTolvik>("HiderAnimModelControllerTolvik");
+  reg.Register<SeekerAnimModelControllerTolvik>("SeekerAnimModelControllerTolvik");
+  reg.Register<StaticModelControllerTolvik>("StaticModelControllerTolvik");
+  reg.Register<BaseCharacterMoveControllerTolvik>("BaseCharacterMoveControllerTolvik");
+  reg.Register<BotMoveControllerTolvik>("BotMoveControllerTolvik");
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Loosely typed set-up parameters of characters and models; each receiver documents the
+// layout it reads by position.
+#include <any>
+#include <vector>
+
+using ModelParamsTolvik = std::vector<std::any>;

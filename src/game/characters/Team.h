@@ -1,0 +1,3 @@
+#pragma once
+// The two sides of a match.
+enum class Team { Seeker = 0, Hider = 1 };
