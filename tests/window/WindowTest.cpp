@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -43,14 +44,22 @@ struct Image {
 
 bool HaveDisplayRunner() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
 
-Image RunDemo(const std::string& name, const std::string& extraArgs) {
+// The game binary when it has been built, else the renderer's own demo runner; the
+// runner also takes the extra switches (fog, overlay, probes) the game has no flags for.
+Image RunDemo(const std::string& name, const std::string& extraArgs, bool preferGame = false) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "hs_window_tests";
   std::filesystem::create_directories(dir);
   std::filesystem::path shot = dir / (name + ".png");
   std::filesystem::remove(shot);
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x720x24\" \"" HS_DEMO_BINARY
-                    "\" --frames 40 --width 1280 --height 720 --screenshot \"" +
-                    shot.string() + "\" " + extraArgs + " > \"" + (dir / (name + ".log")).string() + "\" 2>&1";
+  std::string binary = HS_DEMO_BINARY, args = extraArgs;
+  if (preferGame && std::filesystem::exists(HS_GAME_BINARY)) {
+    binary = HS_GAME_BINARY;
+    args = "--scene Scenes/Demo --mute --data-dir \"" + (dir / (name + "_data")).string() + "\" " + extraArgs;
+  }
+  std::cout << "[ window ] " << binary << "\n";
+  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x720x24\" \"" + binary +
+                    "\" --frames 40 --width 1280 --height 720 --screenshot \"" + shot.string() + "\" " + args +
+                    " > \"" + (dir / (name + ".log")).string() + "\" 2>&1";
   int rc = std::system(cmd.c_str());
   EXPECT_EQ(rc, 0) << cmd;
   Image img;
@@ -73,7 +82,7 @@ class DemoWindow : public ::testing::Test {
 };
 
 TEST_F(DemoWindow, ShowsSkyAboveAndLitRoomsInTheMiddle) {
-  Image img = RunDemo("demo", "");
+  Image img = RunDemo("demo", "", true);
   ASSERT_EQ(img.w, 1280);
   ASSERT_EQ(img.h, 720);
   Image::Avg all = img.Mean(0, 0, 1, 1);

@@ -59,6 +59,7 @@ struct Trash {
   std::vector<GLuint> buffers, arrays, textures;
 };
 Trash* g_trash = nullptr;  // non-null while a device exists
+unsigned g_generation = 0;  // counts devices; objects made by an older one are re-uploaded
 
 std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& px, int w, int h) {
   std::vector<uint8_t> out(px.size());
@@ -99,9 +100,10 @@ struct Plane {
 }  // namespace
 
 namespace gpu_detail {
+unsigned CurrentGeneration() { return g_trash ? g_generation : 0; }
 void ReleaseMesh(GpuMesh*& m) {
   if (!m) return;
-  if (g_trash) {
+  if (g_trash && m->generation == g_generation) {
     if (m->vbo) g_trash->buffers.push_back(m->vbo);
     if (m->ibo) g_trash->buffers.push_back(m->ibo);
     if (m->vao) g_trash->arrays.push_back(m->vao);
@@ -111,7 +113,7 @@ void ReleaseMesh(GpuMesh*& m) {
 }
 void ReleaseTexture(GpuTexture*& t) {
   if (!t) return;
-  if (g_trash && t->tex) g_trash->textures.push_back(t->tex);
+  if (g_trash && t->generation == g_generation && t->tex) g_trash->textures.push_back(t->tex);
   delete t;
   t = nullptr;
 }
@@ -286,6 +288,7 @@ struct Graphics::Device {
     if (!t) t = white.get();
     if (!t->gpu) t->gpu = new GpuTexture();
     GpuTexture* g = t->gpu;
+    if (g->generation != g_generation) *g = GpuTexture{g_generation};
     if (g->version != t->version()) {
       if (!g->tex) glGenTextures(1, &g->tex);
       glBindTexture(GL_TEXTURE_2D, g->tex);
@@ -315,6 +318,10 @@ struct Graphics::Device {
   GLuint CubeName(CubeMap* c) {
     if (!c) return whiteCube;
     if (!c->gpu) c->gpu = new GpuTexture();
+    if (c->gpu->generation != g_generation) {
+      *c->gpu = GpuTexture{g_generation};
+      for (auto& v : c->uploadedVersion) v = 0;
+    }
     if (!c->gpu->tex) glGenTextures(1, &c->gpu->tex);
     glBindTexture(GL_TEXTURE_CUBE_MAP, c->gpu->tex);
     for (int f = 0; f < 6; ++f) {
@@ -336,6 +343,7 @@ struct Graphics::Device {
   GpuMesh* Upload(Mesh* m) {
     if (!m->gpu) m->gpu = new GpuMesh();
     GpuMesh* g = m->gpu;
+    if (g->generation != g_generation) *g = GpuMesh{g_generation};
     if (g->version == m->version()) return g;
     std::vector<Vtx> v(m->vertices.size());
     for (size_t i = 0; i < v.size(); ++i)
@@ -449,6 +457,7 @@ bool Graphics::AttachContext(bool gles, std::string* error) {
   DetachContext();
   auto d = std::make_unique<Device>();
   d->stats = &stats_;
+  ++g_generation;
   g_trash = &d->trash;
   std::string err;
   if (!d->Init(gles, &err)) {

@@ -7,13 +7,16 @@
 
 namespace eng {
 
+// `generation` is the device that made the names; a later device re-creates them.
 struct GpuMesh {
+  unsigned generation = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
   uint64_t version = 0;
   GLsizei indexCount = 0;
 };
 
 struct GpuTexture {
+  unsigned generation = 0;
   GLuint tex = 0;
   uint64_t version = 0;
 };
@@ -23,6 +26,8 @@ namespace gpu_detail {
 // forgotten when no context exists any more.
 void ReleaseMesh(GpuMesh*& m);
 void ReleaseTexture(GpuTexture*& t);
+// The live device's generation (0: none).
+unsigned CurrentGeneration();
 }  // namespace gpu_detail
 
 }  // namespace eng
