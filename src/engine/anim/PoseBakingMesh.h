@@ -36,3 +36,23 @@ inline std::shared_ptr<Mesh> ToMesh(BakedMesh&& baked, const char* name = "Baked
 }
 
 }  // namespace eng
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+// An after-image of a rig: every mesh renderer at or below `root` that is active, enabled,
+// visible and has a mesh, baked at its current pose into `root`'s position-and-rotation
+// space (the rig's scale stays in the mesh, so the image is placed with scale 1).
+inline std::shared_ptr<Mesh> BakeVisibleMeshes(Transform* root) {
+  std::vector<BakePart> parts;
+  for (MeshRenderer* r : root->gameObject()->GetComponentsInChildren<MeshRenderer>(false)) {
+    if (!r->isActiveAndEnabled() || !r->visible || !r->mesh) continue;
+    parts.push_back(BakePartOf(*r->mesh, r->transform()->localToWorldMatrix()));
+  }
+  return ToMesh(BakePose(parts, PoseSpaceOf(root->position(), root->rotation())));
+}
+
+}  // namespace eng
