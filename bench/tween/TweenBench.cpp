@@ -9,7 +9,11 @@
 #include <cmath>
 #include <vector>
 
-#include "TestWorld.h"
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Platform.h"
+#include "engine/core/World.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
@@ -20,6 +24,20 @@
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+
+// A headless world with an in-memory store and this checkout's content.
+struct BenchWorld {
+  eng::HeadlessPlatform platform;
+  std::unique_ptr<eng::World> world;
+  BenchWorld() {
+    eng::WorldConfig cfg;
+    cfg.dataDir = std::filesystem::temp_directory_path() / "hs-tween-bench";
+    cfg.contentRoots = {HS_BENCH_CONTENT_DIR};
+    cfg.sqlitePrefs = false;
+    world = std::make_unique<eng::World>(cfg, platform);
+  }
+  eng::World* operator->() { return world.get(); }
+};
 
 void BM_Baseline_500Lerps(benchmark::State& state) {
   std::vector<float> v(500), from(500), to(500);
@@ -50,8 +68,9 @@ void BM_Tweens_500Floats(benchmark::State& state) {
 BENCHMARK(BM_Tweens_500Floats);
 
 void BM_Tweens_500Transforms(benchmark::State& state) {
-  eng::test::TestWorld tw({}, [](eng::World& w) { eng::RegisterTweenModule(w); });
-  eng::TweenManager& tm = eng::Tweens(tw.world());
+  BenchWorld tw;
+  eng::RegisterTweenModule(*tw.world);
+  eng::TweenManager& tm = eng::Tweens(*tw.world);
   for (int i = 0; i < 500; ++i) {
     eng::Transform* t = tw->CreateGameObject("T")->transform();
     switch (i % 3) {
@@ -100,8 +119,8 @@ eng::GameObject* Rig(eng::World& w) {
 }
 
 void BM_Animators_30Rigs(benchmark::State& state) {
-  eng::test::TestWorld tw({}, [](eng::World& w) { eng::RegisterAnimationModule(w); });
-  tw->resources().AddRoot(HS_BENCH_CONTENT_DIR);
+  BenchWorld tw;
+  eng::RegisterAnimationModule(*tw.world);
   auto ctl = tw->resources().Load<eng::AnimatorController>("Animations/Seeker");
   if (!ctl) {
     state.SkipWithError("Animations/Seeker did not load");
@@ -109,7 +128,7 @@ void BM_Animators_30Rigs(benchmark::State& state) {
   }
   std::vector<eng::Animator*> anims;
   for (int i = 0; i < 30; ++i) {
-    eng::Animator* a = Rig(tw.world())->AddComponent<eng::Animator>();
+    eng::Animator* a = Rig(*tw.world)->AddComponent<eng::Animator>();
     a->set_controller(ctl);
     a->SetTrigger("Run");
     anims.push_back(a);
