@@ -1,0 +1,34 @@
+#pragma once
+// The smallest sliding popup: a title, a message and a close button. It is the worked
+// example of docs/SCREENS.md and the popup the framework's window test opens.
+//
+// Init parameters (both optional): [string title, string message].
+#include <string>
+
+#include "game/ui/framework/BasePopupMenu.h"
+
+namespace eng {
+class Button;
+class Text;
+}  // namespace eng
+
+namespace API::UI {
+
+class SamplePopupControllerTolvik : public BasePopupMenu {
+ public:
+  eng::Text* titleText = nullptr;
+  eng::Text* messageText = nullptr;
+  eng::Button* closeButton = nullptr;
+  std::string defaultTitle = "Notice";
+  std::string defaultMessage;
+
+  void Init(const UIParams& initParams) override;
+  void Start() override;
+  void OnCloseButtonClick();
+
+  // Fields: "titleText", "messageText", "closeButton" (object paths), "defaultTitle",
+  // "defaultMessage", plus the popup's.
+  void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
+};
+
+}  // namespace API::UI

@@ -1,0 +1,9 @@
+#pragma once
+namespace eng {
+class World;
+}
+
+// Registers the screen framework's component types (CanvasManager, PopupEffectControllerTolvik,
+// SamplePopupControllerTolvik, UIStyleLabel)
+// so scene and template files can create them by name.
+void RegisterGameUiFrameworkModule(eng::World& world);
