@@ -128,6 +128,40 @@ TEST(SdlInput, MouseIsFingerZeroWithBottomLeftPixels) {
   EXPECT_EQ(r.input->touchCount(), 0);
 }
 
+TEST(SdlInput, TouchesGetTheLowestFreeIdsBesideTheMouse) {
+  NEEDS_DISPLAY("SdlInput.TouchesGetTheLowestFreeIdsBesideTheMouse");
+  Rig r;
+  ASSERT_TRUE(r.platform) << "no window";
+  Vector2 size = r.platform->ScreenSize();
+  auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  };
+  Rig::Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);       // the mouse takes id 0
+  finger(SDL_FINGERDOWN, 777, 0.25f, 0.75f);   // then 1
+  finger(SDL_FINGERDOWN, 12345, 0.5f, 0.5f);   // then 2
+  r.Frame();
+  ASSERT_EQ(r.input->touchCount(), 3);
+  Touch t1 = r.input->GetTouch(1);
+  EXPECT_EQ(t1.fingerId, 1);
+  EXPECT_NEAR(t1.position.x, 0.25f * size.x, 0.01f);
+  EXPECT_NEAR(t1.position.y, 0.25f * size.y, 0.01f) << "0.75 down from the top is 0.25 up from the bottom";
+  finger(SDL_FINGERUP, 777, 0.25f, 0.75f);
+  r.Frame();
+  EXPECT_EQ(r.input->GetTouch(1).phase, TouchPhase::Ended);
+  r.Frame();
+  finger(SDL_FINGERDOWN, 999, 0.1f, 0.1f);    // id 1 is free again
+  r.Frame();
+  ASSERT_EQ(r.input->touchCount(), 3);
+  EXPECT_EQ(r.input->GetTouch(1).phase, TouchPhase::Began);
+  EXPECT_EQ(r.input->GetTouch(2).phase, TouchPhase::Stationary);
+}
+
 TEST(SdlInput, KeysOverlayPauseAndClose) {
   NEEDS_DISPLAY("SdlInput.KeysOverlayPauseAndClose");
   Rig r;
