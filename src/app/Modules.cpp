@@ -20,6 +20,9 @@
 #if HS_HAVE_GAME_DATA
 #include "game/data/GameDataModule.h"
 #endif
+#if HS_HAVE_GAME_API
+#include "game/api/LogEventManager.h"
+#endif
 
 namespace app {
 
@@ -49,6 +52,9 @@ void RegisterModules(eng::World& world, const AppOptions& options) {
   eng::AudioOptions audio;
   audio.mute = options.mute;
   eng::RegisterAudioModule(world, audio);
+#endif
+#if HS_HAVE_GAME_API
+  API::LogEvent::RegisterLogEventManager(world);
 #endif
 #if HS_HAVE_GAME_DATA
   RegisterGameDataModule(world);

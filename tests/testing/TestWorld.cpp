@@ -39,7 +39,7 @@ void TestWorld::Boot() {
   WorldConfig cfg;
   cfg.seed = opts_.seed;
   cfg.dataDir = dataDir_;
-  cfg.contentRoots = ContentRoots();
+  cfg.contentRoots = opts_.contentRoots.empty() ? ContentRoots() : opts_.contentRoots;
   cfg.sqlitePrefs = opts_.sqlitePrefs;
   world_ = std::make_unique<World>(cfg, platform_, std::move(clock));
   world_->log().SetEcho(opts_.echoLog);

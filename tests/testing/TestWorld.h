@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Platform.h"
@@ -18,6 +19,8 @@ struct TestWorldOptions {
   bool echoLog = false;  // print the log to stderr as well
   // Start of the manual clock (local time with offset); default 2024-03-05T10:00+07:00.
   std::string now = "2024-03-05T10:00:00.0000000+07:00";
+  // Content folders to use instead of this checkout's (searched in order).
+  std::vector<std::filesystem::path> contentRoots;
 };
 
 class TestWorld {
