@@ -34,6 +34,9 @@ TEST(DebugLinesTest, SourcesAreAskedOnlyWhenShownAndTimedLinesLast) {
 
 TEST(Text, RasterisesWithTheGameFontAndFailsSoftlyWithoutIt) {
   test::TestWorld tw{{}, [](World& w) { RegisterRenderModule(w); }};
+  // The fonts are copied into the build's generated content; make sure that root is known
+  // even when the test runs without the content environment variables.
+  tw->resources().AddRoot(HS_TEST_GENERATED_CONTENT_DIR, true);
   TextStyle st;
   st.font = "Fonts/DejaVuSans-Bold.ttf";
   st.pixelSize = 32;

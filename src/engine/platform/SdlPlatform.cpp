@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -235,6 +236,8 @@ class SdlPlatform : public Platform {
   }
 
   void WaitForNextFrame(double frameStart, int target) override {
+    // While paused (minimised, in the background) a few frames a second are plenty.
+    if (paused_) target = target > 0 ? std::min(target, 10) : 10;
     if (target <= 0) return;
     double due = frameStart + 1.0 / target;
     double now = NowSeconds();

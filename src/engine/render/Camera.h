@@ -20,6 +20,7 @@ class Camera : public Behaviour {
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   float depth = 0;      // cameras draw in increasing depth
   bool isMain = false;  // the "main camera" tag; without any, the lowest depth one is main
+  uint32_t cullingMask = 0xFFFFFFFFu;  // layers this camera draws (bit n = layer n)
 
   // The main camera of the world (see isMain), or null.
   static Camera* main(World& world);

@@ -141,6 +141,18 @@ void Camera::Deserialize(const JsonNode& f, LoadContext&) {
   backgroundColor = f.GetColor("backgroundColor", backgroundColor);
   depth = f.GetFloat("depth", depth);
   isMain = f.GetBool("main", isMain);
+  JsonNode mask = f["cullingMask"];
+  if (mask.IsArray()) {
+    // Layer numbers or names.
+    cullingMask = 0;
+    for (size_t i = 0; i < mask.size(); ++i) {
+      int layer = mask[i].IsString() ? world().layers().NameToLayer(mask[i].AsString()) : mask[i].AsInt();
+      if (layer < 0 || layer > 31) mask[i].Fail("a layer number 0-31 or a layer name");
+      cullingMask |= 1u << layer;
+    }
+  } else if (!mask.IsMissing() && !mask.IsNull()) {
+    mask.Fail("an array of layers");
+  }
   std::string cf = f.GetString("clearFlags", "");
   if (cf == "Skybox") clearFlags = CameraClearFlags::Skybox;
   else if (cf == "SolidColor") clearFlags = CameraClearFlags::SolidColor;

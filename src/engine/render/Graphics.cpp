@@ -707,7 +707,8 @@ void Graphics::Render() {
     std::vector<Item> opaque, fade;
     for (MeshRenderer* r : renderers_) {
       if (!r->isActiveAndEnabled() || !r->visible || !r->mesh || !r->sharedMaterial()) continue;
-      if (!(r->gameObject()->layer() >= 0)) continue;
+      int layer = r->gameObject()->layer();
+      if (layer < 0 || layer > 31 || !(cam->cullingMask & (1u << layer))) continue;
       Bounds b = r->worldBounds();
       if (!Visible(planes, b)) {
         stats_.renderersCulled++;
@@ -811,7 +812,7 @@ void Graphics::Render() {
       float dist;
     };
     std::vector<TItem> trans;
-    for (const Item& it : fade) trans.push_back({0, it.r, it.dist});
+    for (const Item& it : fade) trans.push_back({0, it.r, it.dist - 1e-4f * static_cast<float>(it.r->sortingOrder)});
     for (ParticleSystem* ps : particles_)
       if (ps->isActiveAndEnabled() && ps->particleCount() > 0)
         trans.push_back({1, ps, Vector3::Dot(ps->transform()->position() - d.camPos, d.camForward)});

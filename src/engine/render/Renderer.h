@@ -25,8 +25,9 @@ class Renderer : public Behaviour {
   void set_material(std::shared_ptr<Material> m);  // becomes this renderer's own
   bool hasOwnMaterial() const { return ownsMaterial_; }
 
-  // Drawn but not listed in culling stats; invisible renderers are skipped.
+  // False hides the renderer without disabling the component.
   bool visible = true;
+  // Among blended things at the same distance, higher orders draw later (on top).
   int sortingOrder = 0;
 
   virtual Bounds worldBounds() const = 0;
