@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "AnimTestRig.h"
 #include "TestWorld.h"
 #include "engine/anim/AnimationCurve.h"
@@ -95,6 +98,42 @@ TEST(AnimationData, GameControllersFitTheRig) {
   ASSERT_EQ(die->events.size(), 1u);
   EXPECT_EQ(die->events[0].name, "Die");
   EXPECT_FALSE(die->loop);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// An animated model authored in a prefab: the Animator reads its controller and options.
+TEST(AnimationData, AnimatorFromAPrefab) {
+  test::TestWorld tw({}, [](World& w) { RegisterAnimationModule(w); });
+  auto dir = tw.dataDir() / "content";
+  std::filesystem::create_directories(dir / "Prefabs");
+  auto write = [&](const char* name, const char* text) { std::ofstream(dir / "Prefabs" / name) << text; };
+  write("Model.json", R"({"root": {"name": "Model",
+      "components": [{"type": "Animator", "controller": "Animations/Seeker", "speed": 1.5, "updateMode": "unscaled"}],
+      "children": [{"name": "Body", "position": [0, 1, 0], "children": [
+          {"name": "Torso", "children": [{"name": "Head"}, {"name": "ArmL"}, {"name": "ArmR"}]},
+          {"name": "LegL"}, {"name": "LegR"}]}]}})");
+  write("Broken.json", R"({"root": {"name": "Broken",
+      "components": [{"type": "Animator", "controller": "Animations/Seeker", "updateMode": "sometimes"}]}})");
+  tw->resources().AddRoot(dir, true);
+  GameObject* go = tw->Instantiate("Prefabs/Model");
+  ASSERT_NE(go, nullptr);
+  Animator* a = go->GetComponent<Animator>();
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(a->controller());
+  EXPECT_FLOAT_EQ(a->speed, 1.5f);
+  EXPECT_TRUE(a->unscaledTime);
+  EXPECT_EQ(a->layerCount(), 2);
+  a->SetTrigger("Run");
+  tw->time().timeScale = 0;  // unscaled: it plays on
+  tw.Step(20);
+  EXPECT_EQ(a->currentState(0), "Run");
+  EXPECT_EQ(tw->Instantiate("Prefabs/Broken"), nullptr);
+  EXPECT_TRUE(tw->log().Contains("updateMode"));
 }
 
 }  // namespace

@@ -78,3 +78,55 @@ TEST(PoseBaking, MirroredPartsKeepTheirFacingAndBadIndicesAreDropped) {
 
 }  // namespace
 }  // namespace eng
+
+#include "TestWorld.h"
+#include "engine/anim/PoseBakingMesh.h"
+
+namespace eng {
+namespace {
+
+// The after-image of a rig: only the parts that show are baked, at their current pose.
+TEST(PoseBaking, BakesTheVisibleRenderersOfARig) {
+  test::TestWorld tw;
+  GameObject* model = tw->CreateGameObject("Model");
+  model->transform()->SetPosition({5, 0, 0});
+  model->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+  model->transform()->SetLocalScale({2, 2, 2});
+  auto box = Primitives::Box();
+  auto addPart = [&](const char* name, Vector3 pos) {
+    GameObject* g = tw->CreateGameObject(name, model->transform());
+    g->transform()->SetLocalPosition(pos);
+    MeshRenderer* r = g->AddComponent<MeshRenderer>();
+    r->mesh = box;
+    return r;
+  };
+  addPart("Body", {0, 1, 0});
+  MeshRenderer* arm = addPart("Arm", {1, 1, 0});
+  addPart("Hat", {0, 2, 0})->gameObject()->SetActive(false);  // a skin part not worn
+  addPart("Hidden", {0, 3, 0})->visible = false;
+  addPart("Off", {0, 4, 0})->set_enabled(false);
+  arm->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 45));  // mid-swing
+
+  std::shared_ptr<Mesh> baked = BakeVisibleMeshes(model->transform());
+  ASSERT_TRUE(baked);
+  EXPECT_EQ(baked->vertices.size(), box->vertices.size() * 2);
+  EXPECT_EQ(baked->triangles.size(), box->triangles.size() * 2);
+  // In the model's space with its scale: the body box centre sits at (0, 2, 0).
+  Vector3 sum{};
+  for (size_t i = 0; i < box->vertices.size(); ++i) sum += baked->vertices[i];
+  Vector3 centre = sum / static_cast<float>(box->vertices.size());
+  EXPECT_NEAR(centre.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(centre.y, 2.0f, 1e-4f);
+  EXPECT_NEAR(centre.z, 0.0f, 1e-4f);
+  // Placed at the model's position and rotation with scale 1, the arm lands where it is.
+  Matrix4x4 place = Matrix4x4::TRS(model->transform()->position(), model->transform()->rotation(), Vector3::one());
+  size_t a0 = box->vertices.size();
+  Vector3 world = place.MultiplyPoint3x4(baked->vertices[a0]);
+  Vector3 expected = arm->transform()->TransformPoint(box->vertices[0]);
+  EXPECT_NEAR(world.x, expected.x, 1e-3f);
+  EXPECT_NEAR(world.y, expected.y, 1e-3f);
+  EXPECT_NEAR(world.z, expected.z, 1e-3f);
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "TestWorld.h"
 #include "engine/audio/AudioClip.h"
@@ -201,6 +203,44 @@ TEST_F(AudioTest, DeactivatingOrDestroyingStopsTheSound) {
   AudioSource* c = Source("C");
   c->Play();
   EXPECT_FALSE(c->isPlaying());
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(AudioSourceFields, ReadFromAPrefab) {
+  test::TestWorld tw({}, [](World& w) { RegisterAudioModule(w); });
+  auto dir = tw.dataDir() / "content";
+  std::filesystem::create_directories(dir / "Prefabs");
+  std::filesystem::create_directories(dir / "Sounds");
+  auto bytes = AudioClip::EncodeWav(std::vector<int16_t>(4410, 100), 44100, 1);
+  std::ofstream(dir / "Sounds" / "Hum.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(dir / "Prefabs" / "Speaker.json") << R"({"root": {"name": "Speaker", "components": [
+      {"type": "AudioSource", "clip": "Sounds/Hum", "loop": true, "volume": 0.5, "playOnAwake": true,
+       "spatialBlend": 1, "minDistance": 2, "maxDistance": 30, "spread": 360, "output": "Music"}]}})";
+  std::ofstream(dir / "Prefabs" / "Mute.json") << R"({"root": {"name": "Mute", "components": [
+      {"type": "AudioSource", "clip": "Sounds/NoSuchSound"}]}})";
+  tw->resources().AddRoot(dir, true);
+  GameObject* go = tw->Instantiate("Prefabs/Speaker");
+  ASSERT_NE(go, nullptr);
+  AudioSource* s = go->GetComponent<AudioSource>();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->clip());
+  EXPECT_TRUE(s->loop());
+  EXPECT_FLOAT_EQ(s->volume(), 0.5f);
+  EXPECT_FLOAT_EQ(s->spatialBlend(), 1.0f);
+  EXPECT_FLOAT_EQ(s->minDistance, 2.0f);
+  EXPECT_FLOAT_EQ(s->maxDistance, 30.0f);
+  EXPECT_EQ(s->outputGroup(), "Music");
+  EXPECT_TRUE(s->isPlaying());  // played on awake
+  tw.Step(12);
+  EXPECT_TRUE(s->isPlaying());  // looping past its 0.1 s
+  EXPECT_EQ(tw->Instantiate("Prefabs/Mute"), nullptr);
+  EXPECT_TRUE(tw->log().Contains("Sounds/NoSuchSound"));
 }
 
 }  // namespace
