@@ -23,7 +23,7 @@ void DemoMenuController::Awake() {
   progressLabel_ = Child<Text>("Panel/Progress/Label");
   name_ = Child<InputField>("Panel/NameField");
   auto* play = Child<Button>("Panel/PlayButton");
-  auto* list = Child<ScrollRect>("Panel/MapList");
+  auto* list = Child<ScrollRect>("ListCard/MapList");
 
   play->onClick.AddListener([this] {
     ++playClicks;

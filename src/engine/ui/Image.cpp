@@ -169,12 +169,13 @@ void Image::Deserialize(const JsonNode& f, LoadContext& ctx) {
     sprite = ctx.resources().Load<Sprite>(f["sprite"].AsString());
     if (!sprite) f["sprite"].Fail("a sprite that loads (an image under content)");
   }
-  if (f.Has("type")) {
-    std::string t = f["type"].AsString();
+  // "imageType", not "type": that key names the component.
+  if (f.Has("imageType")) {
+    std::string t = f["imageType"].AsString();
     if (t == "Simple") type = Type::Simple;
     else if (t == "Sliced") type = Type::Sliced;
     else if (t == "Filled") type = Type::Filled;
-    else f["type"].Fail("\"Simple\", \"Sliced\" or \"Filled\"");
+    else f["imageType"].Fail("\"Simple\", \"Sliced\" or \"Filled\"");
   }
   if (f.Has("fillMethod")) {
     std::string m = f["fillMethod"].AsString();

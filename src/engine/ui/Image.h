@@ -35,7 +35,7 @@ class Image : public Graphic {
   float preferredWidth() const override;
   float preferredHeight() const override;
 
-  // Fields: "sprite" (resource path), "type" ("Simple" | "Sliced" | "Filled"),
+  // Fields: "sprite" (resource path), "imageType" ("Simple" | "Sliced" | "Filled"),
   // "fillMethod" ("Horizontal" | "Vertical" | "Radial360"), "fillOrigin", "fillAmount",
   // "fillClockwise", "preserveAspect", "pixelsPerUnitMultiplier", "nativeSize", plus the
   // graphic's fields.

@@ -1,0 +1,181 @@
+#include <cmath>
+
+#include "UiTestSupport.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+namespace eng::test {
+namespace {
+
+class InputFieldTest : public UiTest {
+ protected:
+  void SetUp() override {
+    RectTransform* canvas = MakeCanvas();
+    RectTransform* r = MakeRect("Field", canvas, {-150, -25, 300, 50});
+    field = r->gameObject()->AddComponent<InputField>();
+    RectTransform* t = MakeRect("Text", r, {0, 0, 0, 0}, false);
+    t->StretchToParent();
+    auto* text = t->gameObject()->AddComponent<Text>();
+    text->font = "UI/Fonts/DejaVuSans.ttf";
+    field->SetTextComponent(text);
+    field->onValueChanged.AddListener([this](const std::string& s) { changes.push_back(s); });
+    field->onEndEdit.AddListener([this](const std::string& s) { ends.push_back(s); });
+  }
+  InputField* field = nullptr;
+  std::vector<std::string> changes, ends;
+};
+
+TEST_F(InputFieldTest, TypingRaisesOneChangePerCharacterAndEndEditOnce) {
+  Tap({500, 250});
+  ASSERT_TRUE(field->isFocused());
+  EXPECT_TRUE(input().textInputActive());
+  input().PushText("hé");
+  tw_.Step();
+  EXPECT_EQ(changes, (std::vector<std::string>{"h", "hé"}));
+  input().PushKey(KeyCode::Backspace, true);
+  tw_.Step();
+  input().PushKey(KeyCode::Backspace, false);
+  EXPECT_EQ(field->text(), "h");  // the two-byte character goes as one
+  EXPECT_EQ(changes.size(), 3u);
+  EXPECT_EQ(field->textComponent()->text(), "h");
+
+  input().PushKey(KeyCode::Return, true);
+  tw_.Step();
+  input().PushKey(KeyCode::Return, false);
+  EXPECT_EQ(ends, (std::vector<std::string>{"h"}));
+  EXPECT_FALSE(field->isFocused());
+  // Tapping elsewhere after Return ends nothing more.
+  Tap({20, 20});
+  EXPECT_EQ(ends.size(), 1u);
+  EXPECT_FALSE(input().textInputActive());
+}
+
+TEST_F(InputFieldTest, TappingElsewhereEndsEditing) {
+  Tap({500, 250});
+  input().PushText("ok");
+  tw_.Step();
+  Tap({20, 20});
+  EXPECT_EQ(ends, (std::vector<std::string>{"ok"}));
+}
+
+TEST_F(InputFieldTest, SettingTextFromCodeRaisesChangeAndRespectsTheLimit) {
+  field->characterLimit = 3;
+  field->SetText("äöüß");
+  EXPECT_EQ(field->text(), "äöü");
+  EXPECT_EQ(changes, (std::vector<std::string>{"äöü"}));
+  field->SetText("äöü");  // the same text is no change
+  EXPECT_EQ(changes.size(), 1u);
+  field->SetText("a\nb\x01");  // control characters never enter a one-line field
+  EXPECT_EQ(field->text(), "ab");
+  field->InsertText("cd");     // one more fits
+  EXPECT_EQ(field->text(), "abc");
+  EXPECT_EQ(changes.size(), 3u);
+  field->SetText("a\xC3");  // a broken sequence is dropped
+  EXPECT_EQ(field->text(), "a");
+  EXPECT_TRUE(ends.empty());
+}
+
+// A vertical list of 10 rows of 100 in a 300-high viewport (scale 1).
+class ScrollTest : public UiTest {
+ protected:
+  void SetUp() override {
+    RectTransform* canvas = MakeCanvas();
+    view = MakeRect("View", canvas, {-100, -150, 200, 300});
+    view->gameObject()->AddComponent<RectMask>();
+    scroll = view->gameObject()->AddComponent<ScrollRect>();
+    content = MakeRect("Content", view, {0, 0, 0, 0}, false);
+    content->ApplyAnchorPreset("top-stretch");
+    content->SetSizeDelta({0, 0});
+    content->SetAnchoredPosition({0, 0});
+    auto* group = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+    group->childForceExpandWidth = true;
+    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    for (int i = 0; i < 10; ++i) {
+      RectTransform* row = MakeRect(("Row" + std::to_string(i)).c_str(), content, {0, 0, 200, 100});
+      row->gameObject()->AddComponent<LayoutElement>()->preferredHeight = 100;
+    }
+    scroll->SetContent(content);
+    scroll->onValueChanged.AddListener([this](Vector2 v) { values.push_back(v.y); });
+    tw_.Step();
+  }
+  void Drag(Vector2 from, Vector2 to, int frames) {
+    input().PushPointerDown(0, from);
+    tw_.Step();
+    for (int i = 1; i <= frames; ++i) {
+      input().PushPointerMove(0, Vector2::Lerp(from, to, static_cast<float>(i) / frames));
+      tw_.Step();
+    }
+    input().PushPointerUp(0, to);
+    tw_.Step();
+  }
+  RectTransform* view = nullptr;
+  RectTransform* content = nullptr;
+  ScrollRect* scroll = nullptr;
+  std::vector<float> values;
+};
+
+TEST_F(ScrollTest, NormalisedPositionFollowsADrag) {
+  EXPECT_NEAR(content->rect().height, 1000, 0.01f);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4f);
+  scroll->inertia = false;
+  // The content follows the finger from where the drag started.
+  Drag({500, 150}, {500, 360}, 10);
+  float moved = content->anchoredPosition().y;
+  EXPECT_GT(moved, 180);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - moved / 700, 1e-3f);
+  ASSERT_FALSE(values.empty());
+  EXPECT_NEAR(values.back(), 1 - moved / 700, 1e-3f);
+  for (size_t i = 1; i < values.size(); ++i) EXPECT_LE(values[i], values[i - 1] + 1e-5f);
+  // The rows under the mask moved with the content: what is hit at the view's top changed.
+  Graphic* top = ui().Raycast({500, 390});
+  ASSERT_NE(top, nullptr);
+  EXPECT_NE(top->gameObject()->name(), "Row0");
+}
+
+TEST_F(ScrollTest, ElasticEdgeSpringsBackAndInertiaCarriesAFlick) {
+  // Pulled down past the top: it gives less than the pull, then returns.
+  Drag({500, 300}, {500, 100}, 4);
+  tw_.StepSeconds(1.0);
+  EXPECT_NEAR(content->anchoredPosition().y, 0, 0.5f);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-3f);
+
+  // A quick flick upwards keeps moving after the finger lifts, and slows down.
+  Drag({500, 100}, {500, 300}, 4);
+  float atRelease = content->anchoredPosition().y;
+  tw_.Step(5);
+  float later = content->anchoredPosition().y;
+  EXPECT_GT(later, atRelease + 5);
+  tw_.StepSeconds(6);
+  EXPECT_EQ(scroll->velocity().y, 0);
+  EXPECT_LE(content->anchoredPosition().y, 700 + 0.5f);  // never rests past the end
+}
+
+TEST_F(ScrollTest, ADragOnAButtonInTheListScrollsInsteadOfClicking) {
+  auto* b = content->GetChild(1)->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  b->onClick.AddListener([&] { ++clicks; });
+  tw_.Step();
+  Vector2 onRow1 = content->GetChild(1)->gameObject()->GetComponent<Image>()->rectTransform()->worldRect().center();
+  Drag(onRow1, onRow1 + Vector2{0, 60}, 6);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_GT(content->anchoredPosition().y, 10);
+  Tap(content->GetChild(1)->gameObject()->GetComponent<Image>()->rectTransform()->worldRect().center());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ScrollTest, SettingTheNormalisedPositionMovesTheContent) {
+  scroll->SetVerticalNormalizedPosition(0);
+  EXPECT_NEAR(content->anchoredPosition().y, 700, 1e-3f);
+  scroll->SetVerticalNormalizedPosition(0.5f);
+  EXPECT_NEAR(content->anchoredPosition().y, 350, 1e-3f);
+  EXPECT_NEAR(values.back(), 0.5f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace eng::test
