@@ -251,6 +251,7 @@ void BlobShadow::Deserialize(const JsonNode& f, LoadContext&) {
   opacity = f.GetFloat("opacity", opacity);
   maxHeight = f.GetFloat("maxHeight", maxHeight);
   offset = f.GetVector3("offset", offset);
+  stretch = f.GetVector2("stretch", stretch);
 }
 
 // ---- RenderEnvironment -------------------------------------------------------------------

@@ -799,7 +799,11 @@ void Graphics::Render() {
         float k = Mathf::Clamp01(hgt / std::max(b->maxHeight, 0.01f));
         float r = b->radius * (1.0f + 0.4f * k);
         Color c{0, 0, 0, b->opacity * (1.0f - k)};
-        d.PushQuad({p.x, gy + 0.01f, p.z}, {r, 0, 0}, {0, 0, r}, c);
+        Vector3 fx = b->transform()->TransformDirection({1, 0, 0}), fz = b->transform()->TransformDirection({0, 0, 1});
+        fx.y = fz.y = 0;
+        fx = fx.sqrMagnitude() > 1e-6f ? fx.normalized() : Vector3{1, 0, 0};
+        fz = fz.sqrMagnitude() > 1e-6f ? fz.normalized() : Vector3{0, 0, 1};
+        d.PushQuad({p.x, gy + 0.01f, p.z}, fx * (r * b->stretch.x), fz * (r * b->stretch.y), c);
       }
       d.DrawStream(GL_TRIANGLES);
       glDisable(GL_POLYGON_OFFSET_FILL);

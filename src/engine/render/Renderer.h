@@ -56,6 +56,7 @@ class BlobShadow : public Behaviour {
   float opacity = 0.45f;
   float maxHeight = 6.0f;   // fades out as the object rises to this height above ground
   Vector3 offset{0, 0, 0};  // from the transform, before projecting down
+  Vector2 stretch{1, 1};    // along the object's own X and Z (long furniture), turning with it
 
   void OnEnable() override;
   void OnDisable() override;
