@@ -130,6 +130,23 @@ TEST_F(SequenceTest, LoopsRestartChildrenOrPlayThemBack) {
   EXPECT_FALSE(y.IsActive());
 }
 
+TEST_F(SequenceTest, RestartPlaysEverythingAgain) {
+  float v = 0;
+  int calls = 0;
+  Sequence s = tm.CreateSequence();
+  s.AppendCallback([&] { ++calls; });
+  s.Append(Linear(&v, 1, 0.5f));
+  s.InsertCallback(0.25f, [&] { ++calls; });
+  Frames(20);
+  EXPECT_EQ(calls, 2);
+  s.Restart();  // the member is back at its start and the callback at 0 runs again
+  EXPECT_FLOAT_EQ(v, 0.0f);
+  EXPECT_EQ(calls, 3);
+  Frames(15);
+  EXPECT_EQ(calls, 4);
+  EXPECT_NEAR(v, 0.5f, 1e-3f);
+}
+
 TEST_F(SequenceTest, KillingTheSequenceFromItsOwnCallback) {
   float v = 0;
   int after = 0;

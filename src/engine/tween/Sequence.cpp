@@ -94,6 +94,12 @@ void SequenceCore::BeginLoop(int) {
     if (items_[i].tween && !items_[i].tween->killed) items_[i].tween->Rewind();
 }
 
+void SequenceCore::OnRewind() {
+  lastPos_ = -1;
+  for (size_t i = items_.size(); i-- > 0;)
+    if (items_[i].tween && !items_[i].tween->killed) items_[i].tween->Rewind();
+}
+
 void SequenceCore::OnKilled() {
   for (auto& it : items_)
     if (it.tween) it.tween->Drop();

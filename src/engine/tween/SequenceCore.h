@@ -19,6 +19,7 @@ class SequenceCore final : public TweenCore {
   void Startup() override { lastPos_ = -1; }
   void Render(double pos, bool forward) override;
   void BeginLoop(int loopIndex) override;
+  void OnRewind() override;
   void OnKilled() override;
   void ReleaseTargets() override { items_.clear(); }
 

@@ -130,7 +130,10 @@ void TweenCore::Rewind() {
   elapsed = 0;
   completedLoops = 0;
   completed = false;
-  if (started && !killed && !LinkExpired()) RenderLoop(0, 0);
+  if (started && !killed && !LinkExpired()) {
+    OnRewind();
+    RenderLoop(0, 0);
+  }
 }
 
 void TweenCore::Kill(bool complete) {

@@ -76,6 +76,8 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   virtual void Render(double pos, bool forward) = 0;
   // A new loop begins (sequences rewind their children on restart).
   virtual void BeginLoop(int /*loopIndex*/) {}
+  // Back to the start (sequences rewind their members and callbacks).
+  virtual void OnRewind() {}
   virtual void OnKilled() {}
   // Lets go of getters and setters once dead (they may hold handles to this tween).
   virtual void ReleaseTargets() {}
