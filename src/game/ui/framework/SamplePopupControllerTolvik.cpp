@@ -24,6 +24,7 @@ void SamplePopupControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadC
   if (f.Has("titleText")) titleText = ctx.ResolveComponent<eng::Text>(f["titleText"]);
   if (f.Has("messageText")) messageText = ctx.ResolveComponent<eng::Text>(f["messageText"]);
   if (f.Has("closeButton")) closeButton = ctx.ResolveComponent<eng::Button>(f["closeButton"]);
+  if (f.Has("okButton")) okButton = ctx.ResolveComponent<eng::Button>(f["okButton"]);
   defaultTitle = f.GetString("defaultTitle", defaultTitle);
   defaultMessage = f.GetString("defaultMessage", defaultMessage);
 }
@@ -38,9 +39,15 @@ void SamplePopupControllerTolvik::Init(const UIParams& initParams) {
 void SamplePopupControllerTolvik::Start() {
   // One-time wiring, in the frame after the first opening.
   if (closeButton) closeButton->onClick.AddListener([this] { OnCloseButtonClick(); });
+  if (okButton) okButton->onClick.AddListener([this] { OnOkButtonClick(); });
 }
 
 void SamplePopupControllerTolvik::OnCloseButtonClick() {
+  if (isAnimRuning) return;
+  ClosePopupSequence();
+}
+
+void SamplePopupControllerTolvik::OnOkButtonClick() {
   if (isAnimRuning) return;
   ClosePopupSequence();
 }

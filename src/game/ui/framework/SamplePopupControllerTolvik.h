@@ -1,6 +1,7 @@
 #pragma once
-// The smallest sliding popup: a title, a message and a close button. It is the worked
-// example of docs/SCREENS.md and the popup the framework's window test opens.
+// The smallest sliding popup: a title, a message, a close button and an OK button that
+// closes it too. It is the worked example of docs/SCREENS.md and the popup the
+// framework's window test opens.
 //
 // Init parameters (both optional): [string title, string message].
 #include <string>
@@ -19,15 +20,17 @@ class SamplePopupControllerTolvik : public BasePopupMenu {
   eng::Text* titleText = nullptr;
   eng::Text* messageText = nullptr;
   eng::Button* closeButton = nullptr;
+  eng::Button* okButton = nullptr;
   std::string defaultTitle = "Notice";
   std::string defaultMessage;
 
   void Init(const UIParams& initParams) override;
   void Start() override;
   void OnCloseButtonClick();
+  void OnOkButtonClick();
 
-  // Fields: "titleText", "messageText", "closeButton" (object paths), "defaultTitle",
-  // "defaultMessage", plus the popup's.
+  // Fields: "titleText", "messageText", "closeButton", "okButton" (object paths),
+  // "defaultTitle", "defaultMessage", plus the popup's.
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
 };
 
