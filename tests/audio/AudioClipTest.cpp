@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "TestWorld.h"
 #include "engine/audio/AudioClip.h"
@@ -94,6 +96,27 @@ TEST(AudioClip, BadFilesAreRefusedWithAReason) {
   auto clip = AudioClip::Decode(w, "cut", &err);
   ASSERT_TRUE(clip) << err;
   EXPECT_EQ(clip->frames(), 1u);
+}
+
+// A half-second 440 Hz sine at 22.05 kHz, encoded once as Ogg Vorbis for this test.
+TEST(AudioClip, DecodesOggVorbis) {
+  std::ifstream in(std::string(HS_TEST_AUDIO_DATA_DIR) + "/Tone440.ogg", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  std::string err;
+  auto clip = AudioClip::Decode(bytes, "tone", &err);
+  ASSERT_TRUE(clip) << err;
+  EXPECT_EQ(clip->sampleRate, 22050);
+  EXPECT_EQ(clip->channels, 1);
+  EXPECT_NEAR(clip->length(), 0.5, 0.01);
+  // About 440 upward zero crossings a second, and about half of full scale.
+  int crossings = 0, peak = 0;
+  for (size_t i = 1; i < clip->samples.size(); ++i) {
+    if (clip->samples[i - 1] < 0 && clip->samples[i] >= 0) ++crossings;
+    peak = std::max(peak, std::abs(static_cast<int>(clip->samples[i])));
+  }
+  EXPECT_NEAR(crossings, 220, 3);
+  EXPECT_NEAR(peak, 16384, 2000);
 }
 
 TEST(AudioClip, LoadsThroughResources) {
