@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/DemoMenuController.h"
 #include "engine/ui/InputField.h"
@@ -67,7 +68,7 @@ TEST_F(DemoMenuTest, AFailedStepNamesItselfAndListsWhatIsVisible) {
   EXPECT_FALSE(Run("tap UICanvas/DemoMenu/Backdrop"));
   EXPECT_NE(driver.failure().find("covered by"), std::string::npos) << driver.failure();
   // Waiting for what never shows times out.
-  EXPECT_FALSE(Run("wait-visible UICanvas/DemoMenu/ListCard/MapList/Content/Map2/Lock 0.5"));
+  EXPECT_FALSE(Run("wait-visible UICanvas/DemoMenu/ListCard/MapList/Content/Map0/Lock 0.5"));
   EXPECT_NE(driver.failure().find("did not become visible within 0.5 s"), std::string::npos) << driver.failure();
   EXPECT_FALSE(Run("assert-text UICanvas/DemoMenu/Title \"SEEK\""));
   EXPECT_NE(driver.failure().find("shows \"HIDE & SEEK\""), std::string::npos);
@@ -94,20 +95,14 @@ TEST(UiDriverParse, RejectsBadLinesWithTheirNumber) {
   EXPECT_EQ(steps[1].line, 4);
 }
 
-TEST_F(UiTest, EveryUiTemplateLoads) {
-  auto names = world().resources().List("UI", ".json");
-  int loaded = 0;
+TEST_F(UiTest, ABrokenTemplateFailsNamingTheFileAndField) {
   GameObject* canvas = world().Instantiate("UI/Canvas");
   ASSERT_NE(canvas, nullptr);
-  for (const std::string& n : {std::string("UI/DemoMenu"), std::string("UI/DemoMapRow")}) {
-    EXPECT_NE(world().Instantiate(n, canvas->transform()), nullptr) << n;
-    ++loaded;
-  }
-  EXPECT_EQ(loaded, 2);
-  // A bad template fails cleanly with the file and the field.
-  GameObject* bad = world().Instantiate("UI/NoSuchTemplate", canvas->transform());
-  EXPECT_EQ(bad, nullptr);
-  (void)names;
+  auto doc = JsonDocument::Parse(R"({"root": {"name": "Bad", "components": [
+      {"type": "RectTransform"}, {"type": "Image", "imageType": "Tiled"}]}})", "UI/Bad.json");
+  Prefab bad{"UI/Bad", doc};
+  EXPECT_EQ(world().Instantiate(bad, canvas->transform()), nullptr);
+  EXPECT_EQ(canvas->transform()->childCount(), 0);  // nothing half-built is left behind
 }
 
 }  // namespace

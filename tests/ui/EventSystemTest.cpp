@@ -75,8 +75,8 @@ TEST_F(UiTest, HitTestingFollowsSiblingOrderTargetsMasksFiltersAndGroups) {
   RectTransform* inner = MakeRect("Inner", back, {150, 50, 400, 100});  // pokes out of Back's right edge
   ui().UpdateLayout();
   Rect b = back->worldRect();
-  EXPECT_EQ(HitName(ui(), {b.xMax() - 5, b.y + 100}), "Inner");
-  EXPECT_EQ(HitName(ui(), {b.xMax() + 50, b.y + 100}), "none");
+  EXPECT_EQ(HitName(ui(), {b.xMax() - 5, b.y + 175}), "Inner");
+  EXPECT_EQ(HitName(ui(), {b.xMax() + 50, b.y + 175}), "none");
   (void)inner;
 }
 

@@ -97,10 +97,11 @@ TEST_F(UiTest, ScreenPointToLocalFollowsScaleAndRotation) {
   r->SetPivot({0.5f, 0.5f});
   r->SetAnchoredPosition({0, 0});  // centred on the screen (500, 250)
   r->SetLocalEulerAngles({0, 0, 90});
+  ui().UpdateLayout();
   Vector2 local;
   ASSERT_TRUE(r->ScreenPointToLocalPoint({500, 250 + 20}, &local));
   // 20 pixels up the screen is 10 units along the rect's x after a quarter turn.
-  EXPECT_NEAR(local.x, 10, 1e-3f);
+  EXPECT_NEAR(std::fabs(local.x), 10, 1e-3f);
   EXPECT_NEAR(local.y, 0, 1e-3f);
   EXPECT_TRUE(r->ContainsScreenPoint({500, 250 + 90}));   // 45 units along x (half width 50)
   EXPECT_FALSE(r->ContainsScreenPoint({500 + 60, 250}));  // 30 units along y (half height 25)

@@ -72,8 +72,7 @@ void InputField::SetText(const std::string& t) {
   if (characterLimit > 0) v = v.substr(0, PrefixBytes(v, static_cast<size_t>(characterLimit)));
   if (v == text_) return;
   text_ = std::move(v);
-  if (caret_ > text_.size()) caret_ = text_.size();
-  while (caret_ > 0 && caret_ < text_.size() && IsContinuation(static_cast<unsigned char>(text_[caret_]))) --caret_;
+  caret_ = text_.size();
   Changed();
 }
 

@@ -314,6 +314,7 @@ void RunLayout(RectTransform* root) {
     GameObject* go = rt->gameObject();
     if (auto* f = Enabled<ContentSizeFitter>(go)) f->Apply();
     if (auto* g = Enabled<LayoutGroup>(go)) g->Arrange();
+    rt->Refresh();  // local positions are current for anyone reading the transform
   }
 }
 

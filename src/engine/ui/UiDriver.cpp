@@ -113,6 +113,7 @@ bool UiDriver::Parse(const std::string& text, const std::string& name, std::vect
     s.args.assign(toks.begin() + 1, toks.end());
     s.line = n;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    line.erase(0, line.find_first_not_of(" \t"));
     s.source = line;
     out->push_back(std::move(s));
   }
@@ -299,8 +300,12 @@ bool UiDriver::ContinueStep() {
   const UiStep& s = steps_[index_];
   const auto& a = s.args;
   auto* ui = world_.GetService<UiSystem>();
+  // Each touch needs a frame to be seen, so a step that touches ends a frame after its release.
   if (s.action == "tap") {
-    Up(from_);
+    if (phase_++ == 0) {
+      Up(from_);
+      return false;
+    }
     return true;
   }
   if (s.action == "type") {
@@ -323,8 +328,10 @@ bool UiDriver::ContinueStep() {
         if (in) in->PushKey(KeyCode::Return, true);
         else field->EndEdit();
         return !in;
-      default:
+      case 3:
         if (in) in->PushKey(KeyCode::Return, false);
+        return false;
+      default:
         return true;
     }
   }
@@ -334,11 +341,15 @@ bool UiDriver::ContinueStep() {
       Move(Vector2::Lerp(from_, to_, static_cast<float>(t)));
       return false;
     }
-    if (phase_++ == 0) {
+    if (phase_ == 0) {
+      ++phase_;
       Move(to_);
       return false;
     }
-    Up(to_);
+    if (phase_++ == 1) {
+      Up(to_);
+      return false;
+    }
     return true;
   }
   if (s.action == "wait") return Now() - t0_ >= duration_ - 1e-9;

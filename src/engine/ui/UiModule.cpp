@@ -4,6 +4,8 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -51,6 +53,9 @@ void RegisterUiModule(World& world) {
   reg.Register<LayoutElement>("LayoutElement");
   reg.Register<ContentSizeFitter>("ContentSizeFitter");
   reg.Register<DemoMenuController>("DemoMenuController");
+  // Sprites are textures: make sure the texture loader is there even without the renderer
+  // (headless tools and tests).
+  if (!world.resources().HasLoader<Texture>()) RegisterRenderLoaders(world.resources());
   RegisterSpriteLoader(world.resources());
 
   // Touches are routed after Update, on unscaled time, so a paused game's menus still work.
