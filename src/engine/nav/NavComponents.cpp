@@ -92,9 +92,10 @@ void NavMeshAgent::OnDisable() {
 
 void NavMeshAgent::Join() {
   if (id_ || !service_ || !isActiveAndEnabled()) return;
-  if (auto* o = GetComponent<NavMeshObstacle>(); o && o->isActiveAndEnabled()) return;
-  nav::AgentSim* sim = service_->sim();
-  if (!sim) return;
+  // Whichever of agent and obstacle got into the simulation first keeps it.
+  if (auto* o = GetComponent<NavMeshObstacle>(); o && o->id()) return;
+  nav::AgentSim* sim = service_->sim();  // may build the mesh, which joins us itself
+  if (!sim || id_) return;
   Vector3 p = transform()->position() - Vector3{0, baseOffset, 0};
   id_ = sim->AddAgent(p, Params());
   if (id_) WriteBack(0);
@@ -245,9 +246,9 @@ Vector3 NavMeshObstacle::WorldCenter() const { return transform()->TransformPoin
 
 void NavMeshObstacle::Join() {
   if (id_ || !service_ || !isActiveAndEnabled()) return;
-  if (auto* a = GetComponent<NavMeshAgent>(); a && a->isActiveAndEnabled()) return;
+  if (auto* a = GetComponent<NavMeshAgent>(); a && a->isOnNavMesh()) return;
   nav::AgentSim* sim = service_->sim();
-  if (!sim) return;
+  if (!sim || id_) return;
   id_ = sim->AddObstacle(WorldCenter(), FootprintRadius());
 }
 void NavMeshObstacle::Leave() {
