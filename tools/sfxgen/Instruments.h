@@ -34,7 +34,7 @@ inline std::vector<double> Lead(double hz, double hold, Adsr env = {0.01, 0.12, 
   return Render(env.Length(hold), [=](double t, size_t) mutable {
     double vib = 1.0 + vibrato * std::min(1.0, t / 0.25) * std::sin(2 * kPi * 5.5 * t);
     ph += hz * vib / kRate;
-    return lp.Run(SoftSquare(ph) * 0.45 + Tri(ph) * 0.3, 3500) * env.At(t, hold);
+    return lp.Run(SoftSquare(ph) * 0.45 + SoftTri(ph) * 0.3, 3500) * env.At(t, hold);
   });
 }
 
@@ -97,10 +97,12 @@ inline std::vector<double> Snare(double seconds = 0.18, uint32_t seed = 11) {
 inline std::vector<double> Sweep(double seconds, double fromHz, double toHz, double q, uint32_t seed, Adsr env) {
   Noise n(seed);
   Svf f;
+  LowPass soften1, soften2;  // the band's upper skirt would still hiss
   return Render(env.Length(seconds), [=](double t, size_t) mutable {
     double k = std::min(1.0, t / seconds);
     double hz = fromHz * std::pow(toHz / fromHz, k);
-    return f.Run(n.Next(), hz, q).band * env.At(t, seconds);
+    double band = f.Run(n.Next(), hz, q).band;
+    return soften2.Run(soften1.Run(band, hz * 2.5), hz * 2.5) * env.At(t, seconds);
   });
 }
 

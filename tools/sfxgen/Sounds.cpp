@@ -78,7 +78,7 @@ std::vector<double> PickupDrop() {
     double hz = 1700 * std::pow(400.0 / 1700.0, t / 0.5);
     ph += hz / kRate;
     double env = std::min(1.0, t / 0.03) * (1.0 - 0.4 * t / 0.5);
-    return (Sine(ph) * 0.7 + Tri(ph) * 0.2) * env * 0.55;
+    return (Sine(ph) * 0.8 + Sine(2 * ph) * 0.12) * env * 0.55;
   });
   Mix(out, Kick(0.3, 130, 50), 0.48, 0.9);
   Mix(out, Sweep(0.05, 900, 300, 0.7, 21, {0.002, 0.05, 0.3, 0.08}), 0.48, 0.7);

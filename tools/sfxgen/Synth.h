@@ -65,6 +65,8 @@ inline double Square(double ph, double duty = 0.5) {
 }
 // A few harmonics of a square: softer than the naive one, no aliasing hiss.
 inline double SoftSquare(double ph) { return Sine(ph) + Sine(3 * ph) / 3 + Sine(5 * ph) / 5 + Sine(7 * ph) / 7; }
+// Triangle from its first odd harmonics.
+inline double SoftTri(double ph) { return (Sine(ph) - Sine(3 * ph) / 9 + Sine(5 * ph) / 25) * 0.81; }
 inline double SoftSaw(double ph) {
   double v = 0;
   for (int k = 1; k <= 8; ++k) v += Sine(k * ph) / k * (k % 2 ? 1 : -1);
