@@ -237,3 +237,39 @@ TEST_F(AnimatorTest, SpeedAndUnscaledTime) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// The game's seeker swing as the model drives it: layer 1 up, "Attack" fired; the impact
+// and the end arrive at the clip's times, and the layer drops back to its empty state.
+TEST(GameAnimations, SeekerSwingRaisesItsEvents) {
+  test::TestWorld tw({}, [](World& w) { RegisterAnimationModule(w); });
+  GameObject* rig = test::MakeRig(tw.world());
+  Animator* a = rig->AddComponent<Animator>();
+  a->set_controller(tw->resources().Load<AnimatorController>("Animations/Seeker"));
+  ASSERT_TRUE(a->controller());
+  std::vector<std::pair<std::string, long long>> seen;
+  a->onEvent = [&](const std::string& n) { seen.emplace_back(n, tw->time().frameCount); };
+  tw.Step(5);
+  Quaternion armAtRest = rig->transform()->Find("Body/Torso/ArmR")->localRotation();
+  a->SetLayerWeight(1, 1);
+  a->SetTrigger("Attack");
+  long long start = tw->time().frameCount;
+  tw.Step(15);
+  EXPECT_GT(Quaternion::Angle(rig->transform()->Find("Body/Torso/ArmR")->localRotation(), armAtRest), 60.0f);
+  tw.Step(30);  // the end at 36 frames, then a 0.1 s fade back to empty
+  using Seen = std::vector<std::pair<std::string, long long>>;
+  EXPECT_EQ(seen, (Seen{{"Attack", start + 21}, {"EndAttack", start + 36}}));
+  EXPECT_EQ(a->currentState(1), "Empty");
+  // Dying plays once and says so at its end.
+  seen.clear();
+  a->SetTrigger("Die");
+  start = tw->time().frameCount;
+  tw.Step(70);
+  EXPECT_EQ(seen, (Seen{{"Die", start + 54}}));
+  EXPECT_EQ(a->currentState(0), "Die");
+}
+
+}  // namespace
+}  // namespace eng
