@@ -3,7 +3,10 @@
 // every seeker casting a 19-ray hammer fan and a sight ray to each hider, 9000 frames of
 // 1/60 s. Prints the figures as "RESULT name=value" lines, like the peer's run.
 //
-//   reference_workload [--frames N] [--layout FILE] [--bakes N]
+//   reference_workload [--frames N] [--layout FILE] [--bakes N] [--every-crossing]
+//
+// --every-crossing makes paths carry a point at every polygon edge they cross as well as
+// at the corners, which is the shape of the peer's paths (only the point count changes).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -59,14 +62,16 @@ void AddLevelBox(eng::phys::CollisionWorld& w, eng::nav::NavBuildInput& nav, Vec
 int main(int argc, char** argv) {
   int frames = kHz * 150;
   int bakes = 5;
+  bool everyCrossing = false;
   std::string layoutPath = HS_REFERENCE_LAYOUT;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
     else if (a == "--bakes" && i + 1 < argc) bakes = std::max(1, std::atoi(argv[++i]));
     else if (a == "--layout" && i + 1 < argc) layoutPath = argv[++i];
+    else if (a == "--every-crossing") everyCrossing = true;
     else {
-      std::fprintf(stderr, "usage: %s [--frames N] [--bakes N] [--layout layout.txt]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--frames N] [--bakes N] [--layout layout.txt] [--every-crossing]\n", argv[0]);
       return 2;
     }
   }
@@ -161,7 +166,7 @@ int main(int argc, char** argv) {
     Vector3 q{static_cast<float>(p[0]), 0, static_cast<float>(p[1])};
     Vector3 t = q;
     nav->ClosestPoint(q, {2, 4, 2}, eng::nav::kAllAreas, &t);
-    nav->CalculatePath(a.pos, t, eng::nav::kAllAreas, a.path);
+    nav->CalculatePath(a.pos, t, eng::nav::kAllAreas, a.path, nullptr, everyCrossing);
     a.target = t;
     a.wp = 0;
     a.tframe = frame;

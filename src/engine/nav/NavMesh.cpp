@@ -257,7 +257,8 @@ bool NavMesh::SamplePosition(const Vector3& p, float maxDistance, uint32_t mask,
 }
 
 PathStatus NavMesh::CalculatePath(const Vector3& start, const Vector3& end, uint32_t mask,
-                                  std::vector<Vector3>& corners, std::vector<uint8_t>* cornerFlags) const {
+                                  std::vector<Vector3>& corners, std::vector<uint8_t>* cornerFlags,
+                                  bool everyCrossing) const {
   corners.clear();
   if (cornerFlags) cornerFlags->clear();
   dtNavMeshQuery* q = impl_->query;
@@ -280,7 +281,8 @@ PathStatus NavMesh::CalculatePath(const Vector3& start, const Vector3& end, uint
   float pts[kMaxCorners * 3];
   unsigned char flags[kMaxCorners];
   int n = 0;
-  q->findStraightPath(sp, target, polys, npolys, pts, flags, nullptr, &n, kMaxCorners);
+  q->findStraightPath(sp, target, polys, npolys, pts, flags, nullptr, &n, kMaxCorners,
+                      everyCrossing ? DT_STRAIGHTPATH_ALL_CROSSINGS : 0);
   corners.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     corners.push_back({pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]});

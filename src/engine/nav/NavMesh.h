@@ -88,8 +88,9 @@ class NavMesh {
   bool ClosestPoint(const Vector3& p, const Vector3& halfExtents, uint32_t areaMask, Vector3* out) const;
   // Corners from start to end (both snapped to the mesh first). Partial when the end
   // cannot be reached (the path ends at the nearest reachable point).
+  // With `everyCrossing`, a point is added wherever the path crosses a polygon edge too.
   PathStatus CalculatePath(const Vector3& start, const Vector3& end, uint32_t areaMask, std::vector<Vector3>& corners,
-                           std::vector<uint8_t>* cornerFlags = nullptr) const;
+                           std::vector<uint8_t>* cornerFlags = nullptr, bool everyCrossing = false) const;
   // Walks the surface from start towards end; false with *hit set at the first edge met.
   bool Raycast(const Vector3& start, const Vector3& end, uint32_t areaMask, Vector3* hit) const;
 
