@@ -46,7 +46,8 @@ bool HaveDisplayRunner() { return std::system("command -v xvfb-run > /dev/null 2
 
 // The game binary when it has been built, else the renderer's own demo runner; the
 // runner also takes the extra switches (fog, overlay, probes) the game has no flags for.
-Image RunDemo(const std::string& name, const std::string& extraArgs, bool preferGame = false) {
+Image RunDemo(const std::string& name, const std::string& extraArgs, bool preferGame = false,
+              const std::string& env = "") {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "hs_window_tests";
   std::filesystem::create_directories(dir);
   std::filesystem::path shot = dir / (name + ".png");
@@ -57,7 +58,7 @@ Image RunDemo(const std::string& name, const std::string& extraArgs, bool prefer
     args = "--scene Scenes/Demo --mute --data-dir \"" + (dir / (name + "_data")).string() + "\" " + extraArgs;
   }
   std::cout << "[ window ] " << binary << "\n";
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x720x24\" \"" + binary +
+  std::string cmd = env + " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x720x24\" \"" + binary +
                     "\" --frames 40 --width 1280 --height 720 --screenshot \"" + shot.string() + "\" " + args +
                     " > \"" + (dir / (name + ".log")).string() + "\" 2>&1";
   int rc = std::system(cmd.c_str());
@@ -124,6 +125,18 @@ TEST_F(DemoWindow, FogCanBeSwitchedOffAndTheOverlayShowsStats) {
   Image::Avg panel = overlay.Mean(0.01, 0.02, 0.25, 0.09);
   EXPECT_LT(panel.r + panel.g + panel.b, plain.r + plain.g + plain.b - 0.3);
   EXPECT_GT(panel.var, plain.var + 0.002) << "expected text on the overlay";
+}
+
+TEST_F(DemoWindow, TheSameShadersDrawTheSamePictureOnOpenGlEs) {
+  Image core = RunDemo("gl_core", "");
+  Image es = RunDemo("gl_es", "", false, "HS_GL=es");
+  ASSERT_EQ(core.px.size(), es.px.size());
+  ASSERT_FALSE(core.px.empty());
+  double diff = 0;
+  for (size_t i = 0; i < core.px.size(); ++i) diff += std::abs(int(core.px[i]) - int(es.px[i]));
+  diff /= 255.0 * static_cast<double>(core.px.size());
+  EXPECT_LT(diff, 0.01) << "the ES context should show the same frame";
+  EXPECT_GT(es.Mean(0, 0, 1, 1).var, 0.002) << "and not a blank one";
 }
 
 TEST_F(DemoWindow, ScreenQuadsClipAndTheCubeMapSkyShows) {

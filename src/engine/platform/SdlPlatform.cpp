@@ -53,7 +53,11 @@ class SdlPlatform : public Platform {
       int samples;
     };
     std::vector<Try> tries;
+    // HS_GL=es tries only OpenGL ES (to check the shaders as a phone would compile them).
+    const char* glEnv = std::getenv("HS_GL");
+    bool esOnly = glEnv && std::string(glEnv) == "es";
     for (bool es : {false, true}) {
+      if (esOnly && !es) continue;
       if (msaa > 0) tries.push_back({es, msaa});
       tries.push_back({es, 0});
     }
@@ -305,6 +309,13 @@ class SdlPlatform : public Platform {
       if (!g->AttachContext(gles_, &err)) {
         if (!reported_) w.log().Error("renderer: " + err);
         reported_ = true;
+      } else if (!announced_) {
+        auto str = [](GLenum e) {
+          const char* v = reinterpret_cast<const char*>(glGetString(e));
+          return std::string(v ? v : "?");
+        };
+        w.log().Info("renderer: " + str(GL_VERSION) + " on " + str(GL_RENDERER));
+        announced_ = true;
       }
       gfx_ = g;
       gfxAlive_ = g->lifetime();
@@ -352,6 +363,7 @@ class SdlPlatform : public Platform {
   Graphics* gfx_ = nullptr;
   std::weak_ptr<const void> gfxAlive_;
   bool reported_ = false;
+  bool announced_ = false;
   bool paused_ = false;
   bool drewFrame_ = false;
   int mouseFinger_ = -1;
