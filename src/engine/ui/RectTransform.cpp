@@ -118,6 +118,9 @@ bool RectTransform::ApplyAnchorPreset(std::string_view n) {
       anchorMin_ = p.min;
       anchorMax_ = p.max;
       pivot_ = p.pivot;
+      // A stretched axis fills the parent exactly until told otherwise.
+      if (p.min.x != p.max.x) sizeDelta_.x = 0;
+      if (p.min.y != p.max.y) sizeDelta_.y = 0;
       MarkLayoutDirty();
       return true;
     }

@@ -48,7 +48,8 @@ class RectTransform : public Transform {
   // Applies a named anchor preset: "center", "top", "bottom", "left", "right", "top-left",
   // "top-right", "bottom-left", "bottom-right", "stretch", "top-stretch", "bottom-stretch",
   // "middle-stretch", "left-stretch", "right-stretch", "center-stretch". The pivot follows
-  // the anchor. False for an unknown name.
+  // the anchor; a stretched axis gets a size delta of 0 (fills the parent). False for an
+  // unknown name.
   bool ApplyAnchorPreset(std::string_view name);
 
   // The rect in local units relative to the pivot (x, y is the bottom-left corner).

@@ -196,11 +196,8 @@ void Text::Populate(UiDrawContext& ctx) {
       }
       if (fonts->RenderLine(font, px, 0, lines.lines[i], fill, &bmp)) Blend(block, bmp, lx + outlinePx, ly + outlinePx);
     }
-    // Texture rows run bottom-up for the renderer's v-up coordinates.
-    std::vector<uint8_t> flipped(block.rgba.size());
-    for (int yy = 0; yy < bh; ++yy)
-      std::copy_n(block.rgba.data() + static_cast<size_t>(bh - 1 - yy) * bw * 4, static_cast<size_t>(bw) * 4,
-                  flipped.data() + static_cast<size_t>(yy) * bw * 4);
+    // Texture pixels are stored top row first, like decoded images.
+    std::vector<uint8_t> flipped = std::move(block.rgba);
     if (!texture_) {
       texture_ = std::make_shared<Texture>(bw, bh, std::move(flipped));
       texture_->wrap = TextureWrap::Clamp;
