@@ -49,7 +49,9 @@ TEST(Styles, EachPieceLoadsWithItsArtAndFillsItsSlot) {
     auto* img = At<eng::Image>(piece, c.image);
     ASSERT_NE(img, nullptr) << c.prefab;
     EXPECT_NE(img->sprite, nullptr) << c.prefab;
-    if (c.text) EXPECT_NE(At<eng::Text>(piece, c.text), nullptr) << c.prefab;
+    if (c.text) {
+      EXPECT_NE(At<eng::Text>(piece, c.text), nullptr) << c.prefab;
+    }
     EXPECT_EQ(piece->GetComponent<eng::Button>() != nullptr, c.button) << c.prefab;
     fw.tw.Step();
     eng::Rect r = dynamic_cast<eng::RectTransform*>(piece->transform())->worldRect();

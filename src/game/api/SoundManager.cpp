@@ -177,6 +177,7 @@ void SoundManager::ChangeBGM(int musicId) {
 
 void SoundManager::PauseAudioSource(eng::AudioSource* source) {
   if (!source) return;
+  std::erase_if(pauseSource, [](const eng::Ref<eng::AudioSource>& r) { return !r; });
   pauseSource.emplace_back(source);
   source->Pause();
 }
