@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkTestSupport.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
+#include "engine/render/Graphics.h"
+#include "engine/tween/TweenModule.h"
+#include "engine/ui/UiModule.h"
+#include "game/api/SoundManager.h"
+#include "game/ui/framework/UiFrameworkModule.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
@@ -251,6 +259,45 @@ TEST(CanvasManager, WithoutKeepAliveTheLastManagerWins) {
   EXPECT_FALSE(go->destroyRequested());
   EXPECT_NE(second->canvasScaler(), nullptr);
   EXPECT_EQ(second->UILayerParents.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+using API::UI::BaseUIMenu;
+using API::UI::CanvasManager;
+
+// The managers as the main scene holds them outlive the scene itself.
+TEST(CanvasManager, ManagersOfTheMainSceneOutliveItsUnload) {
+  eng::test::TestWorld tw({}, [](eng::World& w) {
+    eng::RegisterInputModule(w);
+    eng::RegisterRenderModule(w);
+    eng::RegisterTweenModule(w);
+    eng::RegisterAudioModule(w);
+    eng::RegisterUiModule(w);
+    RegisterGameSoundModule(w);
+    RegisterGameUiFrameworkModule(w);
+    uitest::RegisterProbes(w);
+    w.resources().AddRoot(HS_TEST_GENERATED_CONTENT_DIR, true);
+    w.resources().AddRoot(HS_UI_FRAMEWORK_FIXTURES, true);
+  });
+  tw->scenes().SetBuildList({"Scenes/Managers"});
+  ASSERT_NE(tw->scenes().LoadScene(0), nullptr) << ::testing::PrintToString(tw->log().Lines());
+  tw.Step();
+  auto* sound = API::Sound::SoundManager::Ins;
+  auto* canvas = CanvasManager::Ins;
+  ASSERT_TRUE(sound && canvas);
+  BaseUIMenu* home = canvas->OpenUI("Home");
+  ASSERT_NE(home, nullptr);
+  auto op = tw->scenes().UnloadSceneAsync(0);
+  ASSERT_TRUE(tw.StepUntil([&] { return op->IsDone(); }, 2));
+  tw.Step();
+  ASSERT_EQ(tw->scenes().GetSceneByBuildIndex(0), nullptr);
+  EXPECT_EQ(API::Sound::SoundManager::Ins, sound);
+  EXPECT_EQ(CanvasManager::Ins, canvas);
+  EXPECT_TRUE(home->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(sound->musicSource && sound->musicSource->isPlaying());
 }
 
 }  // namespace
