@@ -1,9 +1,16 @@
-# Adds every immediate sub-folder of DIR that has a CMakeLists.txt, in name order.
+# Adds every sub-folder of DIR that has a CMakeLists.txt, in name order; folders without one
+# are searched further down (src/game/ui/framework is a module inside a plain folder).
 function(hs_add_module_dirs dir)
-  file(GLOB children RELATIVE "${CMAKE_SOURCE_DIR}/${dir}" "${CMAKE_SOURCE_DIR}/${dir}/*/CMakeLists.txt")
+  file(GLOB children RELATIVE "${CMAKE_SOURCE_DIR}/${dir}" "${CMAKE_SOURCE_DIR}/${dir}/*")
   list(SORT children)
-  foreach(child ${children})
-    get_filename_component(sub "${child}" DIRECTORY)
+  foreach(sub ${children})
+    if(NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${dir}/${sub}")
+      continue()
+    endif()
+    if(NOT EXISTS "${CMAKE_SOURCE_DIR}/${dir}/${sub}/CMakeLists.txt")
+      hs_add_module_dirs("${dir}/${sub}")
+      continue()
+    endif()
     # HS_ONLY (a list like "src/engine/core;tests/core") limits a developer build to some
     # modules while others are mid-change.
     if(HS_ONLY AND NOT "${dir}/${sub}" IN_LIST HS_ONLY)
@@ -35,6 +42,7 @@ function(hs_add_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} hs_testing GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "HS_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content;HS_GENERATED_CONTENT_DIR=${CMAKE_BINARY_DIR}/content"
-               LABELS "${A_LABELS}")
+    # The harness finds this build's generated content and the checkout's content folder
+    # by itself (compiled in); the environment can override either.
+    PROPERTIES LABELS "${A_LABELS}")
 endfunction()

@@ -11,17 +11,40 @@
 #if HS_HAVE_PLATFORM_SDL
 #include "engine/platform/SdlPlatform.h"
 #endif
+#if HS_HAVE_PHYSICS
+#include "engine/physics/Physics.h"
+#endif
+#if HS_HAVE_NAV
+#include "engine/nav/Navigation.h"
+#endif
 #if HS_HAVE_TWEEN
 #include "engine/tween/TweenModule.h"
 #endif
+#if HS_HAVE_ANIM
+#include "engine/anim/AnimationModule.h"
+#endif
 #if HS_HAVE_AUDIO
 #include "engine/audio/AudioModule.h"
+#endif
+#if HS_HAVE_UI
+#include "engine/ui/UiModule.h"
 #endif
 #if HS_HAVE_GAME_DATA
 #include "game/data/GameDataModule.h"
 #endif
 #if HS_HAVE_GAME_API
 #include "game/api/LogEventManager.h"
+#include "game/api/SoundManager.h"
+#endif
+#if HS_HAVE_GAME_UI_FRAMEWORK
+#include "game/ui/framework/UiFrameworkModule.h"
+#endif
+#if HS_HAVE_GAME_CHARACTERS
+#include "game/characters/GameCharactersModule.h"
+#endif
+#if HS_HAVE_GAME_MATCH
+#include "game/match/GameMatchControllerModule.h"
+#include "game/match/GameMatchModule.h"
 #endif
 
 namespace app {
@@ -38,9 +61,16 @@ std::unique_ptr<eng::Platform> CreateWindowedPlatform(const eng::PlatformOptions
 
 void RegisterModules(eng::World& world, const AppOptions& options) {
   (void)options;
-  // Engine modules first: game components use their services when they wake.
+  // Engine modules first: game components use their services when they wake. Audio comes
+  // after the renderer so its listener update runs after the camera rig.
 #if HS_HAVE_INPUT
   eng::RegisterInputModule(world);
+#endif
+#if HS_HAVE_PHYSICS
+  eng::RegisterPhysicsModule(world);
+#endif
+#if HS_HAVE_NAV
+  eng::RegisterNavigationModule(world);
 #endif
 #if HS_HAVE_RENDER
   eng::RegisterRenderModule(world);
@@ -48,16 +78,33 @@ void RegisterModules(eng::World& world, const AppOptions& options) {
 #if HS_HAVE_TWEEN
   eng::RegisterTweenModule(world);
 #endif
+#if HS_HAVE_ANIM
+  eng::RegisterAnimationModule(world);
+#endif
 #if HS_HAVE_AUDIO
   eng::AudioOptions audio;
   audio.mute = options.mute;
   eng::RegisterAudioModule(world, audio);
 #endif
+#if HS_HAVE_UI
+  eng::RegisterUiModule(world);
+#endif
 #if HS_HAVE_GAME_API
   API::LogEvent::RegisterLogEventManager(world);
+  RegisterGameSoundModule(world);
 #endif
 #if HS_HAVE_GAME_DATA
   RegisterGameDataModule(world);
+#endif
+#if HS_HAVE_GAME_UI_FRAMEWORK
+  RegisterGameUiFrameworkModule(world);
+#endif
+#if HS_HAVE_GAME_CHARACTERS
+  RegisterGameCharactersModule(world);
+#endif
+#if HS_HAVE_GAME_MATCH
+  RegisterGameMatchModule(world);
+  RegisterGameMatchControllerModule(world);
 #endif
 }
 

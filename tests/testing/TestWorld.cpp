@@ -10,10 +10,15 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> ContentRoots() {
   std::vector<fs::path> roots;
+  // The environment wins (tests may point at their own content); otherwise this build's
+  // generated content and the checkout's content folder.
   if (const char* g = std::getenv("HS_GENERATED_CONTENT_DIR")) roots.emplace_back(g);
+#ifdef HS_BUILD_CONTENT_DIR
+  else roots.emplace_back(HS_BUILD_CONTENT_DIR);
+#endif
   if (const char* c = std::getenv("HS_CONTENT_DIR")) roots.emplace_back(c);
 #ifdef HS_SOURCE_CONTENT_DIR
-  if (roots.empty()) roots.emplace_back(HS_SOURCE_CONTENT_DIR);
+  else roots.emplace_back(HS_SOURCE_CONTENT_DIR);
 #endif
   return roots;
 }
