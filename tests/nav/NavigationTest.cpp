@@ -7,6 +7,8 @@
 
 #include "TestWorld.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
@@ -253,6 +255,71 @@ TEST_F(NavScene, LowerPriorityAgentGivesWayInACorridor) {
   EXPECT_GT(closest, 0.9f);
   EXPECT_GT(lowDev, 0.4f);
   EXPECT_LT(vipDev, lowDev * 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Authored the way the map builder writes maps: colliders with navmesh markers, a jump
+// between two platforms, and the debug view of what results.
+TEST_F(NavScene, AuthoredPrefabBuildsTheMeshWithItsLink) {
+  const char* text = R"({ "root": { "name": "Map", "children": [
+    { "name": "FloorA", "position": [-5.5, -0.1, 0], "components": [
+        { "type": "BoxCollider", "size": [9, 0.2, 6] }, { "type": "NavMeshSource", "area": "Walkable" } ] },
+    { "name": "FloorB", "position": [5.5, -0.1, 0], "components": [
+        { "type": "BoxCollider", "size": [9, 0.2, 6] }, { "type": "NavMeshSource", "area": "Walkable" } ] },
+    { "name": "Crate", "position": [-5, 0, 0], "layer": "HitObject", "components": [
+        { "type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1] },
+        { "type": "NavMeshSource", "area": "Not Walkable" } ] },
+    { "name": "Jump", "children": [
+        { "name": "Start", "position": [-1.5, 0, 0] }, { "name": "End", "position": [1.5, 0, 0] } ],
+      "components": [ { "type": "OffMeshLink", "start": "Jump/Start", "end": "Jump/End", "bidirectional": true } ] }
+  ] } })";
+  Prefab prefab{"test/Map", JsonDocument::Parse(text, "test/Map.json")};
+  GameObject* map = w.Instantiate(prefab);
+  ASSERT_NE(map, nullptr);
+  tw.Step();
+  auto mesh = nav.mesh();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->linkCount(), 1);
+  NavMeshHit hit;
+  EXPECT_FALSE(nav.SamplePosition({-5, 1, 0}, &hit, 0.3f, nav::kAllAreas));  // crate top is not walkable
+  NavMeshPath path;
+  ASSERT_TRUE(nav.CalculatePath({-8, 0, 0}, {5, 0, 0}, nav::kAllAreas, path));
+  EXPECT_EQ(path.status, nav::PathStatus::Complete);
+
+  std::vector<NavDebugLine> lines;
+  nav.CollectDebugLines(lines);
+  EXPECT_GT(lines.size(), 8u);
+  std::vector<PhysicsDebugLine> boxes;
+  w.GetService<Physics>()->CollectDebugLines(boxes);
+  EXPECT_EQ(boxes.size(), 3u * 12u);  // one outline per collider
+
+  // Unloading the map takes the mesh with it.
+  w.Destroy(map);
+  tw.Step(2);
+  EXPECT_EQ(nav.mesh(), nullptr);
+  EXPECT_FALSE(nav.CalculatePath({-8, 0, 0}, {5, 0, 0}, nav::kAllAreas, path));
+}
+
+TEST_F(NavScene, BadAuthoredAreaNamesTheFileAndField) {
+  const char* text = R"({ "root": { "name": "Bad", "components": [
+      { "type": "BoxCollider" }, { "type": "NavMeshSource", "area": "Lava" } ] } })";
+  Prefab prefab{"test/Bad", JsonDocument::Parse(text, "test/Bad.json")};
+  GameObject* go = nullptr;
+  try {
+    go = w.Instantiate(prefab);
+  } catch (const ContentError& e) {
+    w.log().Error(e.what());
+  }
+  EXPECT_EQ(go, nullptr);
+  bool named = false;
+  for (const std::string& l : w.log().Lines())
+    if (l.find("test/Bad.json") != std::string::npos && l.find("area") != std::string::npos &&
+        l.find("Walkable") != std::string::npos)
+      named = true;
+  EXPECT_TRUE(named);
 }
 
 }  // namespace

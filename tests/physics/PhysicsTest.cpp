@@ -133,6 +133,12 @@ TEST_F(PhysicsScene, PosesFollowTransformsEveryStep) {
   EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, &hit));
   ASSERT_TRUE(physics.Raycast({10, 0, 0}, {0, 0, 1}, &hit));
   EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  // Between steps the world keeps the stepped pose until asked to catch up.
+  parent->transform()->SetPosition({20, 0, 0});
+  EXPECT_TRUE(physics.Raycast({10, 0, 0}, {0, 0, 1}, &hit));
+  physics.SyncTransforms();
+  EXPECT_FALSE(physics.Raycast({10, 0, 0}, {0, 0, 1}, &hit));
+  parent->transform()->SetPosition({10, 0, 0});
   parent->transform()->SetRotation(Quaternion::Euler(0, 90, 0));  // child swings to +X of the parent
   parent->transform()->SetLocalScale({2, 2, 2});
   tw.Step();

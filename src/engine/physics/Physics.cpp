@@ -154,12 +154,16 @@ void Physics::Dispatch(uint32_t a, uint32_t b, bool enter) {
   if (refA.get() && refB.get()) send(B, A);
 }
 
-void Physics::Step() {
-  cw_->Step();
+void Physics::SyncTransforms() {
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Collider* c = colliders_[i];
     if (c->isActiveAndEnabled()) SyncCollider(c);
   }
+}
+
+void Physics::Step() {
+  cw_->Step();
+  SyncTransforms();
   cw_->ComputeTriggerOverlaps(scratch_);
   std::vector<std::pair<uint32_t, uint32_t>> exits, enters;
   std::set_difference(overlaps_.begin(), overlaps_.end(), scratch_.begin(), scratch_.end(), std::back_inserter(exits));

@@ -87,6 +87,9 @@ class Physics {
 
   // The fixed step (Phase::FixedUpdate). Tests may call it directly.
   void Step();
+  // Queries see colliders where the last step (or a controller move) put them; this
+  // brings every collider to its object's current pose now.
+  void SyncTransforms();
 
   // Debug view: colliders (green), triggers (yellow), controllers (cyan).
   bool debugView = false;
