@@ -106,7 +106,7 @@ class ImageTest : public UiTest {
     r = MakeRect("Img", canvas, {-100, -50, 200, 100});
     image = r->gameObject()->GetComponent<Image>();
     std::vector<uint8_t> px(32 * 16 * 4, 255);
-    image->sprite = Sprite::FromTexture(std::make_shared<Texture>(32, 16, px), {4, 4, 4, 4});
+    image->sprite = Sprite::FromTexture(std::make_shared<Texture>(32, 16, px));
   }
   UiDrawList Draw() {
     UiDrawList l;
@@ -153,10 +153,21 @@ TEST_F(ImageTest, FilledImagesCoverTheirShareOfTheRect) {
   EXPECT_NEAR(l[0].UVBounds().xMax(), 0.5f, 1e-4f);
   image->SetFillAmount(0);
   EXPECT_TRUE(Draw().empty());
+
+  // With a border the bar keeps its rounded end and is cut at the fill line.
+  image->sprite->border = {4, 4, 4, 4};
+  image->SetFillAmount(0.25f);
+  l = Draw();
+  EXPECT_NEAR(Area(l), 20000 * 0.25f, 0.5f);
+  EXPECT_NEAR(l[0].Bounds().width, 4, 1e-3f);  // the left corner keeps its size
+  float right = 0;
+  for (auto& q : l) right = std::max(right, q.Bounds().xMax());
+  EXPECT_NEAR(right, 400 + 50, 1e-3f);
 }
 
 TEST_F(ImageTest, SlicedKeepsCornersAndNativeSizeComesFromTheSprite) {
   image->type = Image::Type::Sliced;
+  image->sprite->border = {4, 4, 4, 4};
   UiDrawList l = Draw();
   ASSERT_EQ(l.size(), 9u);
   Rect corner = l[0].Bounds();  // bottom-left

@@ -50,7 +50,8 @@ void Image::Populate(UiDrawContext& ctx) {
   EmitRect(ctx, r, uv, color, tex);
 }
 
-void Image::PopulateSliced(UiDrawContext& ctx, const Rect& r, Color c) {
+std::vector<std::pair<Rect, Rect>> Image::SlicePieces(const Rect& r) const {
+  std::vector<std::pair<Rect, Rect>> out;
   const Sprite& s = *sprite;
   float ppu = s.pixelsPerUnit * std::max(pixelsPerUnitMultiplier, 1e-3f);
   // Border in local units; shrunk evenly when the rect is smaller than the two borders.
@@ -73,9 +74,16 @@ void Image::PopulateSliced(UiDrawContext& ctx, const Rect& r, Color c) {
   float us[4] = {uv.x, uv.x + s.border.x / tw, uv.xMax() - s.border.z / tw, uv.xMax()};
   float vs[4] = {uv.y, uv.y + s.border.y / th, uv.yMax() - s.border.w / th, uv.yMax()};
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 3; ++x)
-      EmitRect(ctx, {xs[x], ys[y], xs[x + 1] - xs[x], ys[y + 1] - ys[y]},
-               {us[x], vs[y], us[x + 1] - us[x], vs[y + 1] - vs[y]}, c, s.texture);
+    for (int x = 0; x < 3; ++x) {
+      Rect q{xs[x], ys[y], xs[x + 1] - xs[x], ys[y + 1] - ys[y]};
+      if (q.width <= 0 || q.height <= 0) continue;
+      out.push_back({q, {us[x], vs[y], us[x + 1] - us[x], vs[y + 1] - vs[y]}});
+    }
+  return out;
+}
+
+void Image::PopulateSliced(UiDrawContext& ctx, const Rect& r, Color c) {
+  for (const auto& [q, quv] : SlicePieces(r)) EmitRect(ctx, q, quv, c, sprite->texture);
 }
 
 void Image::PopulateFilled(UiDrawContext& ctx, const Rect& r, Color c) {
@@ -83,6 +91,26 @@ void Image::PopulateFilled(UiDrawContext& ctx, const Rect& r, Color c) {
   Rect uv = sprite ? sprite->uv() : Rect{0, 0, 1, 1};
   float f = fillAmount_;
   if (f <= 0) return;
+  if ((fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) && sprite && sprite->hasBorder()) {
+    // A bordered sprite keeps its 9-slice shape and is cut at the fill line.
+    Rect keep = r;
+    if (fillMethod == FillMethod::Horizontal) {
+      keep.width = r.width * f;
+      if (fillOrigin == 1) keep.x = r.xMax() - keep.width;
+    } else {
+      keep.height = r.height * f;
+      if (fillOrigin == 1) keep.y = r.yMax() - keep.height;
+    }
+    for (const auto& [lq, quv] : SlicePieces(r)) {
+      float x0 = std::max(lq.x, keep.x), x1 = std::min(lq.xMax(), keep.xMax());
+      float y0 = std::max(lq.y, keep.y), y1 = std::min(lq.yMax(), keep.yMax());
+      if (x1 <= x0 || y1 <= y0) continue;
+      Rect cuv{quv.x + (x0 - lq.x) / lq.width * quv.width, quv.y + (y0 - lq.y) / lq.height * quv.height,
+               (x1 - x0) / lq.width * quv.width, (y1 - y0) / lq.height * quv.height};
+      EmitRect(ctx, {x0, y0, x1 - x0, y1 - y0}, cuv, c, sprite->texture);
+    }
+    return;
+  }
   if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
     Rect part = r, puv = uv;
     if (fillMethod == FillMethod::Horizontal) {

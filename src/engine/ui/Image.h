@@ -3,8 +3,11 @@
 //   Simple   the sprite stretched over the rect (optionally keeping its aspect)
 //   Sliced   9-slice: corners keep their size, edges and centre stretch (panels, buttons)
 //   Filled   a part of the sprite by fillAmount: horizontal, vertical or radial (a clock
-//            sweep around the centre), from a chosen origin
+//            sweep around the centre), from a chosen origin. A sprite with a border keeps
+//            its 9-slice shape in horizontal and vertical fills and is cut at the fill.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 
@@ -43,6 +46,8 @@ class Image : public Graphic {
 
  private:
   void PopulateSliced(UiDrawContext& ctx, const Rect& r, Color c);
+  // The nine pieces of a sliced sprite over r: local rect and uv rect each.
+  std::vector<std::pair<Rect, Rect>> SlicePieces(const Rect& r) const;
   void PopulateFilled(UiDrawContext& ctx, const Rect& r, Color c);
   float fillAmount_ = 1;
 };
