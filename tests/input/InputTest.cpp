@@ -129,7 +129,6 @@ TEST(InputModule, FramesOfTheWorldApplyQueuedEvents) {
   test::TestWorld tw{{}, [](World& w) { RegisterInputModule(w); }};
   Input* in = tw->GetService<Input>();
   ASSERT_NE(in, nullptr);
-  std::vector<TouchPhase> seen;
   in->PushPointerDown(0, {4, 4});
   tw.Step();
   ASSERT_EQ(in->touchCount(), 1);
@@ -142,6 +141,18 @@ TEST(InputModule, FramesOfTheWorldApplyQueuedEvents) {
   EXPECT_EQ(in->GetTouch(0).phase, TouchPhase::Ended);
   tw.Step();
   EXPECT_EQ(in->touchCount(), 0);
+
+  // Pausing the world, by any route, lets go of what is held.
+  in->PushPointerDown(0, {4, 4});
+  in->PushKey(KeyCode::Space, true);
+  tw.Step();
+  tw.Step();
+  ASSERT_TRUE(in->GetKey(KeyCode::Space));
+  tw->SetApplicationPaused(true);
+  tw.Step();
+  ASSERT_EQ(in->touchCount(), 1);
+  EXPECT_EQ(in->GetTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_TRUE(in->GetKeyUp(KeyCode::Space));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 namespace eng {
 
-Input::Input(std::function<long long()> frameCounter) : frame_(std::move(frameCounter)) {}
+Input::Input(std::function<long long()> frameCounter, std::function<bool()> pausedProbe)
+    : frame_(std::move(frameCounter)), paused_(std::move(pausedProbe)) {}
 
 void Input::Sync() {
   if (!frame_) return;
@@ -15,6 +16,9 @@ void Input::Sync() {
   if (!everProcessed_ || f != processedFrame_) {
     processedFrame_ = f;
     everProcessed_ = true;
+    bool paused = paused_ && paused_();
+    if (paused && !wasPaused_) ReleaseAll();
+    wasPaused_ = paused;
     Process();
   }
 }
@@ -207,7 +211,8 @@ void Input::ReleaseAll() {
 void RegisterInputModule(World& world) {
   if (world.GetService<Input>()) return;
   World* w = &world;
-  Input* in = world.Own(std::make_unique<Input>([w] { return w->time().frameCount; }));
+  Input* in = world.Own(std::make_unique<Input>([w] { return w->time().frameCount; },
+                                                [w] { return w->applicationPaused(); }));
   world.SetService<Input>(in);
 }
 

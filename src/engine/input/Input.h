@@ -64,7 +64,9 @@ class Input {
  public:
   // `frameCounter` tells which frame it is; events queued before a frame are applied the
   // first time that frame asks anything. Without one, BeginFrame applies them.
-  explicit Input(std::function<long long()> frameCounter = nullptr);
+  // `pausedProbe`, when given, tells whether the application is paused: the first frame
+  // that sees it paused releases everything, whoever paused it.
+  explicit Input(std::function<long long()> frameCounter = nullptr, std::function<bool()> pausedProbe = nullptr);
 
   // ---- queries ---------------------------------------------------------------------------
   int touchCount();
@@ -121,6 +123,8 @@ class Input {
   Touch* Find(int id);
 
   std::function<long long()> frame_;
+  std::function<bool()> paused_;
+  bool wasPaused_ = false;
   long long processedFrame_ = -1;
   bool everProcessed_ = false;
   std::vector<Event> queue_;
