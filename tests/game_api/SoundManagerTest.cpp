@@ -35,8 +35,6 @@ class SoundManagerTest : public ::testing::Test {
       : tw({}, [](eng::World& w) {
           eng::RegisterAudioModule(w);
           RegisterGameSoundModule(w);
-          // The generated sounds, also when the environment does not name their folder.
-          w.resources().AddRoot(HS_TEST_GENERATED_CONTENT_DIR, true);
         }) {}
 
   // A manager with four short effects and two music tracks, after its first frame.

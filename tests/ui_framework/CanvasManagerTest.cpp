@@ -279,7 +279,6 @@ TEST(CanvasManager, ManagersOfTheMainSceneOutliveItsUnload) {
     RegisterGameSoundModule(w);
     RegisterGameUiFrameworkModule(w);
     uitest::RegisterProbes(w);
-    w.resources().AddRoot(HS_TEST_GENERATED_CONTENT_DIR, true);
     w.resources().AddRoot(HS_UI_FRAMEWORK_FIXTURES, true);
   });
   tw->scenes().SetBuildList({"Scenes/Managers"});

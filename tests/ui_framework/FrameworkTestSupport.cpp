@@ -71,8 +71,6 @@ FrameworkWorld::FrameworkWorld(eng::Vector2 screen)
         RegisterGameSoundModule(w);
         RegisterGameUiFrameworkModule(w);
         RegisterProbes(w);
-        // The build's generated art, also when the environment does not name it.
-        w.resources().AddRoot(HS_TEST_GENERATED_CONTENT_DIR, true);
         w.resources().AddRoot(HS_UI_FRAMEWORK_FIXTURES, true);
       }) {
   tw.platform().SetScreenSize(screen);
