@@ -257,7 +257,10 @@ int main(int argc, char** argv) {
   std::printf("workload_split_ms_mean: agents(retarget+path follow+capsule move)=%.4f seeker_rays=%.4f\n",
               agentsUs / 1000.0 / frames, raysUs / 1000.0 / frames);
   std::string all;
-  for (double b : bakeMs) all += (all.empty() ? "" : ",") + std::to_string(b);
+  for (double b : bakeMs) {
+    if (!all.empty()) all += ',';
+    all += std::to_string(b);
+  }
   std::printf("navmesh_bake_ms_all=[%s]\n", all.c_str());
   std::printf("RESULT navmesh_bake_ms=%.3f (median of %d builds; first %.3f)\n", bakeMedian, bakes, bakeMs[0]);
   std::printf("RESULT simulated_s=%.1f frames=%d wall_s=%.3f\n", simS, frames, wallS);

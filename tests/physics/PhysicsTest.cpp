@@ -102,7 +102,11 @@ TEST_F(PhysicsScene, FanOfRaysHitsEveryHitObjectAlongEachRay) {
   std::vector<GameObject*> targets;
   for (float a : angles) {
     Vector3 d = Quaternion::Euler(0, a, 0) * Vector3::forward();
-    for (float dist : {2.0f, 4.0f}) targets.push_back(Ball("T" + std::to_string(targets.size()), d * dist, 0.3f));
+    for (float dist : {2.0f, 4.0f}) {
+      std::string name = "T";
+      name += std::to_string(targets.size());
+      targets.push_back(Ball(name, d * dist, 0.3f));
+    }
   }
   for (auto* t : targets) t->SetLayer(w.layers().NameToLayer("HitObject"));
   GameObject* other = Ball("OtherLayer", Quaternion::Euler(0, 30, 0) * Vector3::forward() * 3, 0.3f);
