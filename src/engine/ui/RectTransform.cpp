@@ -167,10 +167,9 @@ Rect RectTransform::rect() const {
 }
 
 void RectTransform::GetWorldCorners(Vector2 out[4]) const {
+  // Refreshing a rect refreshes its stale parents first (a fresh rect never has a stale
+  // parent), so every local position feeding the world matrix is current.
   Refresh();
-  // Parents first: their local positions feed this world matrix.
-  for (const Transform* t = parent(); t; t = t->parent())
-    if (auto* rt = dynamic_cast<const RectTransform*>(t)) rt->Refresh();
   const Matrix4x4& m = localToWorldMatrix();
   Rect r = rect_;
   Vector3 c[4] = {{r.x, r.y, 0}, {r.x, r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.y, 0}};
