@@ -21,11 +21,11 @@ const std::shared_ptr<Texture>& TextMesh::texture() {
   std::snprintf(key, sizeof key, "%d|%d|%d|%.3f,%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f|", fontPixelSize, outlineWidth,
                 bold ? 1 : 0, color.r, color.g, color.b, color.a, outlineColor.r, outlineColor.g, outlineColor.b,
                 outlineColor.a);
-  std::string k = key + text_;
+  std::string k = key + font + "|" + text_;
   if (k != rasterKey_) {
     rasterKey_ = k;
     TextStyle st;
-    st.font = bold ? "Fonts/DejaVuSans-Bold.ttf" : "Fonts/DejaVuSans.ttf";
+    st.font = !font.empty() ? font : bold ? "Fonts/DejaVuSans-Bold.ttf" : "Fonts/DejaVuSans.ttf";
     st.pixelSize = fontPixelSize;
     st.color = color;
     st.outline = outlineWidth;
@@ -51,6 +51,7 @@ void TextMesh::Deserialize(const JsonNode& f, LoadContext&) {
   fontPixelSize = f.GetInt("fontPixelSize", fontPixelSize);
   if (fontPixelSize < 4 || fontPixelSize > 256) f["fontPixelSize"].Fail("a size from 4 to 256");
   bold = f.GetBool("bold", bold);
+  font = f.GetString("font", font);
   billboard = f.GetBool("billboard", billboard);
   alwaysOnTop = f.GetBool("alwaysOnTop", alwaysOnTop);
   backgroundColor = f.GetColor("backgroundColor", backgroundColor);

@@ -25,6 +25,7 @@ class TextMesh : public Behaviour {
   int outlineWidth = 2;        // pixels at the raster size; 0: none
   int fontPixelSize = 48;      // raster size: bigger is sharper
   bool bold = true;
+  std::string font;            // a font resource path; empty: DejaVu Sans (bold if `bold`)
   bool billboard = true;       // face the camera; otherwise face along the transform's -Z
   bool alwaysOnTop = false;    // drawn over geometry (labels seen through walls)
   Color backgroundColor{0, 0, 0, 0};  // a bubble behind the text when alpha > 0

@@ -42,7 +42,7 @@ TTF_Font* OpenFont(Resources& res, const std::string& path, int size) {
   auto it = cache.open.find(key);
   if (it != cache.open.end()) return it->second;
   TTF_Font* f = nullptr;
-  if (auto file = res.ResolveFile(path, {".ttf"})) f = TTF_OpenFont(file->string().c_str(), size);
+  if (auto file = res.ResolveFile(path, {".ttf", ".otf"})) f = TTF_OpenFont(file->string().c_str(), size);
   if (!f && cache.reported.insert(path).second)
     std::fprintf(stderr, "text: cannot open font %s (%s)\n", path.c_str(), TTF_GetError());
   cache.open[key] = f;
