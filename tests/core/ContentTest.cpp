@@ -153,3 +153,28 @@ TEST_F(ContentFixture, ScenesLoadAdditivelyByBuildIndexAndUnload) {
   EXPECT_EQ(w().scenes().LoadScene(7), nullptr);
   EXPECT_TRUE(w().log().Contains("not in the build list"));
 }
+
+namespace {
+// A transform subclass with a field, standing in for a UI rect.
+struct Rect2 : Transform {
+  float width = 0;
+  void Deserialize(const JsonNode& f, LoadContext&) override { width = f.GetFloat("width", width); }
+};
+}  // namespace
+
+TEST_F(ContentFixture, NestedPrefabTransformIsOverriddenNotReplaced) {
+  w().registry().Register<Rect2>("Rect2");
+  w().registry().Register<Transform>("Transform");
+  Write("Prefabs/Button.json", R"({"root": {"name": "Button", "components": [{"type": "Rect2", "width": 10}]}})");
+  Write("Prefabs/Panel.json", R"({"root": {"name": "Panel", "children": [
+      {"prefab": "Prefabs/Button", "name": "Wide", "components": [{"type": "Rect2", "width": 99}]}]}})");
+  Write("Prefabs/Clash.json", R"({"root": {"children": [
+      {"prefab": "Prefabs/Button", "components": [{"type": "Transform"}]}]}})");
+  GameObject* panel = w().Instantiate("Prefabs/Panel");
+  ASSERT_NE(panel, nullptr);
+  auto* r = dynamic_cast<Rect2*>(panel->transform()->Find("Wide"));
+  ASSERT_NE(r, nullptr);
+  EXPECT_FLOAT_EQ(r->width, 99);  // the outer file's value wins
+  EXPECT_EQ(w().Instantiate("Prefabs/Clash"), nullptr);
+  EXPECT_TRUE(w().log().Contains("expected no second kind of transform"));
+}

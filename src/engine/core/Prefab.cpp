@@ -1,6 +1,8 @@
 // Building object trees from scene and prefab files.
 #include "engine/core/Prefab.h"
 
+#include <typeinfo>
+
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
@@ -81,6 +83,13 @@ class TreeBuilder {
       std::string type = c["type"].AsString();
       auto comp = world_.registry().Create(type);
       if (!comp) c["type"].Fail("a registered component type");
+      if (dynamic_cast<Transform*>(comp.get()) && typeid(*go->transform()) != typeid(Transform)) {
+        // The object already has a special transform (from a nested prefab): the same type
+        // overrides its fields, read after the prefab's own; another type is an error.
+        if (typeid(*comp) != typeid(*go->transform())) c["type"].Fail("no second kind of transform on one object");
+        group.components.emplace_back(go->transform(), c);
+        continue;
+      }
       Component* raw = go->AttachComponent(std::move(comp));
       group.components.emplace_back(raw, c);
     }
@@ -116,7 +125,9 @@ class TreeBuilder {
   }
 
   void DeserializeAll() {
-    for (auto& g : groups_) {
+    // Innermost prefabs first, so what an outer file says about a nested instance wins.
+    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it) {
+      auto& g = *it;
       LoadContext ctx(world_, g->roots, g->scene);
       for (auto& [c, fields] : g->components) c->Deserialize(fields, ctx);
     }
