@@ -12,8 +12,14 @@
 #include "game/match/PoolManagerTolvik.h"
 #include "game/match/ShadowObjectControllerTolvik.h"
 
-void AnimModelControllerTolvik::Awake() {
-  if (!animator) animator = GetComponent<eng::Animator>();
+void AnimModelControllerTolvik::Awake() { BindAnimator(animator ? animator : GetComponent<eng::Animator>()); }
+
+void AnimModelControllerTolvik::BindAnimator(eng::Animator* a) {
+  animator = a;
+  // An animator on this object calls OnAnimationEvent itself; one on the rig below it
+  // reaches the model through its callback.
+  if (animator && animator->gameObject() != gameObject())
+    animator->onEvent = [this](const std::string& e) { OnAnimationEvent(e); };
 }
 
 void AnimModelControllerTolvik::Setup(const ModelParamsTolvik& param) {

@@ -37,6 +37,9 @@ class AnimModelControllerTolvik : public BaseModelControllerTolvik, public eng::
   // Shop preview: shows hammer `hammerSkinId` alone.
   void UpdateHammerDemo(int hammerSkinId);
 
+  // Uses `a` as the model's state machine and takes its events.
+  void BindAnimator(eng::Animator* a);
+
   void Awake() override;
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
 

@@ -150,7 +150,7 @@ void BaseCharacterControllerTolvik::FindAttackableObject(float attackRange, eng:
   std::vector<eng::GameObject*> hits;
   for (const eng::Vector3& dir : HammerSweepTolvik::Directions(forward)) {
     hits.clear();
-    HammerSweepTolvik::Query()(origin, dir, attackRange, mask, hits);
+    HammerSweepTolvik::Cast(world(), origin, dir, attackRange, mask, hits);
     for (eng::GameObject* go : hits) {
       auto* ob = go ? go->GetComponent<BaseObjectControllerTolvik>() : nullptr;
       if (ob) attackObject.try_emplace(ob->GetInstanceID(), ob);

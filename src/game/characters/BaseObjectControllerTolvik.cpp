@@ -1,5 +1,7 @@
 #include "game/characters/BaseObjectControllerTolvik.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Prefab.h"
@@ -9,6 +11,9 @@
 #include "game/match/PoolManagerTolvik.h"
 #include "game/match/RoomControllerTolvik.h"
 #include "game/characters/VolumeOfTolvik.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 
 int BaseObjectControllerTolvik::VolumeKey(RoomControllerTolvik* room) {
   return room ? room->Volume()->GetInstanceID() : 0;
@@ -41,6 +46,18 @@ void BaseObjectControllerTolvik::Setup(int modelId, eng::Vector3 spawnPos, RoomC
   model->transform()->SetLocalRotation(eng::Quaternion::identity());
   model->Setup({row.Mesh, row.Materials});
   objectModelController = model;
+  FitToModel();
+}
+
+void BaseObjectControllerTolvik::FitToModel() {
+  // The hammer's rays and the ground shadow follow the shape of the object worn.
+  if (!objectModelController || !objectModelController->meshFilter || !objectModelController->meshFilter->mesh) return;
+  const eng::Bounds& b = objectModelController->meshFilter->mesh->bounds();
+  if (auto* box = GetComponent<eng::BoxCollider>()) {
+    box->set_center(b.center);
+    box->set_size(b.size());
+  }
+  if (auto* shadow = GetComponent<eng::BlobShadow>()) shadow->radius = std::max(b.extents.x, b.extents.z) * 1.15f;
 }
 
 void BaseObjectControllerTolvik::OnStartPlay() { isPlaying = true; }

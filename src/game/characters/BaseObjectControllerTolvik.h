@@ -49,5 +49,7 @@ class BaseObjectControllerTolvik : public PoolableObjectControllerTolvik {
 
  protected:
   void AddRoomVolume(int key, RoomControllerTolvik* room);
+  // Sizes a box collider and a ground shadow on this object to the still model worn.
+  void FitToModel();
   static int VolumeKey(RoomControllerTolvik* room);
 };

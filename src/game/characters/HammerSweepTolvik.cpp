@@ -1,9 +1,23 @@
 #include "game/characters/HammerSweepTolvik.h"
 
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+
 HammerSweepTolvik::RaycastAll& HammerSweepTolvik::Query() {
-  static RaycastAll query = [](const eng::Vector3&, const eng::Vector3&, float, uint32_t,
-                               std::vector<eng::GameObject*>&) {};
+  static RaycastAll query;
   return query;
+}
+
+void HammerSweepTolvik::Cast(eng::World& world, const eng::Vector3& origin, const eng::Vector3& direction,
+                             float length, uint32_t mask, std::vector<eng::GameObject*>& hits) {
+  if (Query()) {
+    Query()(origin, direction, length, mask, hits);
+    return;
+  }
+  auto* physics = world.GetService<eng::Physics>();
+  if (!physics) return;
+  for (const eng::RaycastHit& h : physics->RaycastAll(origin, direction, length, mask))
+    if (h.collider) hits.push_back(h.gameObject());
 }
 
 std::vector<eng::Vector3> HammerSweepTolvik::Directions(const eng::Vector3& forward) {

@@ -19,8 +19,11 @@ struct HammerSweepTolvik {
   // the first).
   using RaycastAll = std::function<void(const eng::Vector3& origin, const eng::Vector3& direction, float length,
                                         uint32_t mask, std::vector<eng::GameObject*>& hits)>;
-  // The query used by the sweep; tests and hosts without physics replace it.
+  // Replaces the world's physics ray casts (tests); empty: use the physics service.
   static RaycastAll& Query();
+  // Runs the query: the replacement when set, else the world's physics (no hits without it).
+  static void Cast(eng::World& world, const eng::Vector3& origin, const eng::Vector3& direction, float length,
+                   uint32_t mask, std::vector<eng::GameObject*>& hits);
 
   // The 19 directions in cast order: forward, then +15°·i and -15°·i about +Y, i = 1…9.
   static std::vector<eng::Vector3> Directions(const eng::Vector3& forward);

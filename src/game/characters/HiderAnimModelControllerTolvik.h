@@ -24,6 +24,7 @@ class HiderAnimModelControllerTolvik : public AnimModelControllerTolvik {
 
   void Setup(const ModelParamsTolvik& param) override;
   void ExtraSetting(const ModelParamsTolvik& param) override;
+  using AnimModelControllerTolvik::SetAnimation;
   void SetAnimation(int state) override;
   void OnAnimationEvent(const std::string& eventName) override;
   void TurnOffObject() override;

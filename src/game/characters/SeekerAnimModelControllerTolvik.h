@@ -17,6 +17,7 @@ class SeekerAnimModelControllerTolvik : public AnimModelControllerTolvik {
 
   void Setup(const ModelParamsTolvik& param) override;
   void ExtraSetting(const ModelParamsTolvik& param) override;
+  using AnimModelControllerTolvik::SetAnimation;
   void SetAnimation(int state) override;
   void OnAnimationEvent(const std::string& eventName) override;
 
