@@ -110,6 +110,42 @@ void BM_RayFan19(benchmark::State& state) {
 }
 BENCHMARK(BM_RayFan19)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// One physics step's trigger work on the house: ten room volumes over sixty furniture
+// boxes, walls and the floor, with 20 character capsules moving every step.
+void BM_TriggerOverlapsStep(benchmark::State& state) {
+  House& h = House::Get();
+  std::vector<eng::phys::BodyId> rooms, chars;
+  for (int room = 0; room < 10; ++room) {
+    eng::phys::ShapeDesc d;
+    d.size = {6, 3, 15};
+    auto id = h.world.Add(d, 7, true);
+    h.world.SetPose(id, {float(room % 5) * 6 + 3, 1.5f, float(room / 5) * 15 + 7.5f}, Quaternion::identity());
+    rooms.push_back(id);
+  }
+  for (int i = 0; i < 20; ++i) {
+    eng::phys::ShapeDesc d;
+    d.type = eng::phys::ShapeType::Capsule;
+    d.radius = 0.4f;
+    d.height = 1.8f;
+    d.center = {0, 0.9f, 0};
+    chars.push_back(h.world.Add(d, 12, false));
+  }
+  std::vector<std::pair<eng::phys::BodyId, eng::phys::BodyId>> pairs;
+  float t = 0;
+  for (auto _ : state) {
+    t += 1.0f / 60;
+    for (size_t i = 0; i < chars.size(); ++i) {
+      auto& s = h.layout.spawns[i];
+      h.world.SetPose(chars[i], {float(s[0]) + std::sin(t + float(i)), 0, float(s[1])}, Quaternion::identity());
+    }
+    h.world.ComputeTriggerOverlaps(pairs);
+  }
+  state.counters["pairs"] = double(pairs.size());
+  for (auto id : rooms) h.world.Remove(id);
+  for (auto id : chars) h.world.Remove(id);
+}
+BENCHMARK(BM_TriggerOverlapsStep)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -232,6 +232,22 @@ TEST_F(PhysicsScene, LayerMatrixSilencesIgnoredPairs) {
   EXPECT_TRUE(rec->events.empty());
 }
 
+TEST_F(PhysicsScene, StandingPairsStayReportedOnceAndFollowMatrixChanges) {
+  Box("Room", {0, 1, 0}, {4, 2, 4}, "RoomVolume", true);
+  GameObject* crate = Box("Crate", {1, 0.5f, 1}, {1, 1, 1}, "HitObject");
+  auto* rec = crate->AddComponent<Recorder>();
+  tw.Step(30);  // neither moves: tested once, then remembered
+  EXPECT_EQ(rec->events, (std::vector<std::string>{"enter Room"}));
+  physics.IgnoreLayerCollision(7, w.layers().NameToLayer("HitObject"));
+  tw.Step();
+  EXPECT_EQ(rec->events, (std::vector<std::string>{"enter Room", "exit Room"}));
+  physics.IgnoreLayerCollision(7, w.layers().NameToLayer("HitObject"), false);
+  tw.Step();
+  crate->transform()->SetPosition({5, 0.5f, 0});
+  tw.Step();
+  EXPECT_EQ(rec->events, (std::vector<std::string>{"enter Room", "exit Room", "enter Room", "exit Room"}));
+}
+
 struct ControllerScene : PhysicsScene {
   GameObject* player = nullptr;
   CharacterController* cc = nullptr;

@@ -49,6 +49,7 @@ struct Body {
   float halfSegment = 0;  // capsule: half the distance between the cap centres
   int axis = 1;
   bool placed = true;  // moved by SetPose since the last capsule move (may overlap something)
+  uint64_t changed = 1;  // stamp of the last change that can alter its overlaps
   btTransform xf = btTransform::getIdentity();  // world transform of the shape
 };
 
@@ -64,6 +65,12 @@ struct CollisionWorld::Impl {
   uint32_t collide[32];
   size_t live = 0;
   int fixedLeaves = -1;
+  uint64_t stamp = 1;  // advances with every change to a body
+  // Pairs from the last trigger pass: pairs of bodies that have not changed since are
+  // not tested again (most of a map stands still).
+  uint64_t overlapStamp = 0;
+  std::vector<std::pair<BodyId, BodyId>> lastOverlaps;
+  void Touch(Body& b) { b.changed = ++stamp; }
 
   Impl() {
     for (auto& c : collide) c = 0xFFFFFFFFu;
@@ -142,6 +149,7 @@ struct CollisionWorld::Impl {
   }
 
   void UpdateTransform(Body& b) {
+    Touch(b);
     Vector3 c = b.pos + b.rot * Vector3::Scale(b.desc.center, b.scale);
     b.xf = btTransform(ToBasis(b.rot), ToBt(c));
     b.obj->setWorldTransform(b.xf);
@@ -367,12 +375,21 @@ void CollisionWorld::SetShape(BodyId id, const ShapeDesc& shape) {
   impl_->SyncMembership(b);
 }
 
-void CollisionWorld::SetLayer(BodyId id, int layer) { impl_->Get(id).layer = std::clamp(layer, 0, 31); }
-void CollisionWorld::SetTrigger(BodyId id, bool trigger) { impl_->Get(id).trigger = trigger; }
+void CollisionWorld::SetLayer(BodyId id, int layer) {
+  Body& b = impl_->Get(id);
+  b.layer = std::clamp(layer, 0, 31);
+  impl_->Touch(b);
+}
+void CollisionWorld::SetTrigger(BodyId id, bool trigger) {
+  Body& b = impl_->Get(id);
+  b.trigger = trigger;
+  impl_->Touch(b);
+}
 void CollisionWorld::SetEnabled(BodyId id, bool enabled) {
   Body& b = impl_->Get(id);
   b.enabled = enabled;
   impl_->SyncMembership(b);
+  impl_->Touch(b);
   if (enabled) impl_->UpdateTransform(b);
 }
 bool CollisionWorld::enabled(BodyId id) const { return impl_->Get(id).enabled; }
@@ -406,6 +423,7 @@ void CollisionWorld::GetAabb(BodyId id, Vector3* mn, Vector3* mx) const {
 
 void CollisionWorld::SetLayerCollision(int a, int b, bool c) {
   if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  impl_->overlapStamp = 0;  // every pair is tested again
   if (c) {
     impl_->collide[a] |= 1u << b;
     impl_->collide[b] |= 1u << a;
@@ -470,9 +488,27 @@ struct AabbCollect : btBroadphaseAabbCallback {
 };
 }  // namespace
 
+namespace {
+// True when b's bounds lie wholly inside box a: then the shapes overlap for sure (a
+// character well inside a room volume), without a contact test.
+bool InsideBox(const Body& a, const Body& b) {
+  if (a.desc.type != ShapeType::Box) return false;
+  btVector3 mn, mx;
+  b.shape->getAabb(b.xf, mn, mx);
+  const btMatrix3x3& R = a.xf.getBasis();
+  for (int i = 0; i < 8; ++i) {
+    btVector3 p((i & 1) ? mx.x() : mn.x(), (i & 2) ? mx.y() : mn.y(), (i & 4) ? mx.z() : mn.z());
+    btVector3 l = (p - a.xf.getOrigin()) * R;
+    if (std::fabs(l.x()) > a.half.x() || std::fabs(l.y()) > a.half.y() || std::fabs(l.z()) > a.half.z()) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool CollisionWorld::Overlap(BodyId a, BodyId b) const {
   Body& A = impl_->Get(a);
   Body& B = impl_->Get(b);
+  if (InsideBox(A, B) || InsideBox(B, A)) return true;
   if (A.desc.type == ShapeType::Mesh && B.desc.type == ShapeType::Mesh) return false;
   AnyContact cb;
   impl_->world.contactPairTest(A.obj.get(), B.obj.get(), cb);
@@ -481,6 +517,8 @@ bool CollisionWorld::Overlap(BodyId a, BodyId b) const {
 
 void CollisionWorld::ComputeTriggerOverlaps(std::vector<std::pair<BodyId, BodyId>>& out) const {
   out.clear();
+  const uint64_t since = impl_->overlapStamp;
+  const auto& last = impl_->lastOverlaps;
   std::vector<const btCollisionObject*> cands;
   for (size_t i = 1; i < impl_->bodies.size(); ++i) {
     const Body& t = impl_->bodies[i];
@@ -496,10 +534,15 @@ void CollisionWorld::ComputeTriggerOverlaps(std::vector<std::pair<BodyId, BodyId
       if (oid == i) continue;
       const Body& b = impl_->bodies[oid];
       if (b.trigger || !LayersCollide(t.layer, b.layer)) continue;
-      if (Overlap(static_cast<BodyId>(i), oid)) out.emplace_back(static_cast<BodyId>(i), oid);
+      std::pair<BodyId, BodyId> pair(static_cast<BodyId>(i), oid);
+      bool overlap = t.changed <= since && b.changed <= since ? std::binary_search(last.begin(), last.end(), pair)
+                                                              : Overlap(pair.first, pair.second);
+      if (overlap) out.push_back(pair);
     }
   }
   std::sort(out.begin(), out.end());
+  impl_->lastOverlaps = out;
+  impl_->overlapStamp = impl_->stamp;
 }
 
 namespace {
