@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -81,6 +83,9 @@ void Frame(Session& s) {
   s.platform->Present(*s.world);
 }
 
+// Mean frame time of the empty frame, the baseline the scene frames are compared with.
+double g_emptyFrameMs = 0;
+
 void RunFrames(benchmark::State& state, bool demo, int objects) {
   std::string err;
   auto s = Open(demo, objects, &err);
@@ -89,7 +94,12 @@ void RunFrames(benchmark::State& state, bool demo, int objects) {
     return;
   }
   for (int i = 0; i < 10; ++i) Frame(*s);  // warm up: uploads, font rasterising
+  auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) Frame(*s);
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+              static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  if (!demo) g_emptyFrameMs = ms;
+  if (demo && g_emptyFrameMs > 0) state.counters["xEmptyFrame"] = ms / g_emptyFrameMs;
   const auto& st = s->world->GetService<eng::Graphics>()->stats();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["objects"] = RendererCount(*s->world);
