@@ -125,6 +125,20 @@ TEST_F(DoorScene, AgentWalksThroughTheDoorAndFacesItsMotion) {
   EXPECT_LT(a->remainingDistance(), 0.1f);
 }
 
+TEST_F(DoorScene, TurningOrMovingTheObjectKeepsTheDestination) {
+  NavMeshAgent* a = Agent("Bot", {-5, 0, -3});
+  ASSERT_TRUE(a->SetDestination({-5, 0, 3}));
+  tw.Step(5);
+  a->transform()->SetRotation(Quaternion::Euler(0, 90, 0));  // game code looking around
+  tw.Step();
+  EXPECT_TRUE(a->hasPath());
+  a->transform()->SetPosition({-8, 0, 0});  // put somewhere else by the game
+  tw.Step();
+  EXPECT_NEAR(a->transform()->position().x, -8, 0.2f);
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_TRUE(tw.StepUntil([&] { return Flat(a->transform()->position(), {-5, 0, 3}) < 0.1f; }, 5));
+}
+
 TEST_F(DoorScene, RelativeMoveStaysOnTheMesh) {
   NavMeshAgent* a = Agent("Player", {-3, 0, 0});
   tw.Step();

@@ -61,6 +61,8 @@ struct AgentSim::Impl {
   std::vector<std::unique_ptr<Agent>> agents{};
   std::vector<Obstacle> obstacles{Obstacle{}};
   size_t live = 0;
+  std::vector<Agent*> list;   // per-update scratch, kept to avoid allocating every frame
+  std::vector<Vector3> next;
 
   Agent& Get(AgentId id) {
     if (id == 0 || id >= agents.size() || !agents[id] || !agents[id]->used) throw std::out_of_range("nav agent handle");
@@ -292,8 +294,8 @@ void AgentSim::RemoveObstacle(ObstacleId id) {
 void AgentSim::Update(float dt) {
   if (dt <= 0) return;
   Impl& I = *impl_;
-  std::vector<Agent*> list;
-  list.reserve(I.live);
+  std::vector<Agent*>& list = I.list;
+  list.clear();
   for (auto& a : I.agents)
     if (a && a->used) list.push_back(a.get());
 
@@ -414,7 +416,8 @@ void AgentSim::Update(float dt) {
     if (dv.magnitude() > maxDv) dv = dv.normalized() * maxDv;
     a->vel += dv;
   }
-  std::vector<Vector3> next(list.size());
+  std::vector<Vector3>& next = I.next;
+  next.resize(list.size());
   for (size_t i = 0; i < list.size(); ++i) next[i] = list[i]->pos + list[i]->vel * dt;
   for (int iter = 0; iter < 2; ++iter) {
     for (size_t i = 0; i < list.size(); ++i) {

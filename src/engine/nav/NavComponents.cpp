@@ -110,13 +110,19 @@ void NavMeshAgent::Leave() {
 void NavMeshAgent::PushParams() {
   nav::AgentSim* sim = service_->sim();
   sim->SetParams(id_, Params());
-  // Moved by someone else since we last placed it: follow (not during a link, when the
-  // game itself carries the object across).
+  // Moved by someone else since we last placed it: follow, keeping the destination (not
+  // during a link, when the game itself carries the object across). Turning the object
+  // is not a move.
   Transform* t = transform();
-  if (t->version() != writtenVersion && !sim->isOnOffMeshLink(id_)) {
+  if (t->version() == writtenVersion || sim->isOnOffMeshLink(id_)) return;
+  Vector3 here = sim->position(id_) + Vector3{0, baseOffset, 0};
+  if ((t->position() - here).sqrMagnitude() > 1e-6f) {
+    bool had = sim->hasPath(id_);
+    Vector3 dest = sim->destination(id_);
     sim->Warp(id_, t->position() - Vector3{0, baseOffset, 0});
-    writtenVersion = t->version();
+    if (had) sim->SetDestination(id_, dest);
   }
+  writtenVersion = t->version();
 }
 
 void NavMeshAgent::WriteBack(float dt) {
