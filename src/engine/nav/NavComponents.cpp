@@ -103,7 +103,7 @@ void NavMeshAgent::Join() {
 
 void NavMeshAgent::Leave() {
   if (!id_) return;
-  if (nav::AgentSim* s = service_->sim()) s->RemoveAgent(id_);
+  if (nav::AgentSim* s = service_->currentSim()) s->RemoveAgent(id_);
   id_ = 0;
 }
 
@@ -259,7 +259,7 @@ void NavMeshObstacle::Join() {
 }
 void NavMeshObstacle::Leave() {
   if (!id_) return;
-  if (nav::AgentSim* s = service_->sim()) s->RemoveObstacle(id_);
+  if (nav::AgentSim* s = service_->currentSim()) s->RemoveObstacle(id_);
   id_ = 0;
 }
 void NavMeshObstacle::Sync() {

@@ -67,6 +67,8 @@ class Navigation {
   double lastBuildMilliseconds() const { return lastBuildMs_; }
   std::shared_ptr<const nav::NavMesh> mesh() { return EnsureBuilt() ? mesh_ : nullptr; }
   nav::AgentSim* sim() { return EnsureBuilt() ? sim_.get() : nullptr; }
+  // The current simulation without building a stale mesh (for leaving it).
+  nav::AgentSim* currentSim() const { return sim_.get(); }
 
   bool SamplePosition(const Vector3& p, NavMeshHit* hit, float maxDistance, uint32_t areaMask);
   // Corners from source to target (both snapped to the mesh); false when no path at all.
