@@ -109,35 +109,32 @@ float Text::lineHeightUnits() const {
   return m.lineSkip * lineSpacing;
 }
 
-void Text::Populate(UiDrawContext& ctx) {
-  RectTransform* rt = rectTransform();
-  FontProvider* fonts = ctx.fonts ? ctx.fonts : Fonts();
-  if (!rt || !fonts) return;
-  Rect r = rt->rect();
-  float s = ctx.pixelScale > 0 ? ctx.pixelScale : 1;
-  scale_ = s;
-  int wrapPx = wrap ? static_cast<int>(std::floor(r.width * s)) : 0;
-  if (wrap && wrapPx <= 0) wrapPx = 1;
-  int outlinePx = effect == Effect::Outline ? std::max(1, static_cast<int>(std::lround(std::fabs(effectDistance.x) * s))) : 0;
+bool Text::Inputs::operator==(const Inputs& o) const {
+  return text == o.text && font == o.font && fontSize == o.fontSize && minSize == o.minSize && maxSize == o.maxSize &&
+         wrapPx == o.wrapPx && outlinePx == o.outlinePx && alignment == o.alignment && bestFit == o.bestFit &&
+         truncate == o.truncate && lineSpacing == o.lineSpacing && width == o.width && height == o.height &&
+         scale == o.scale && color == o.color && effectColor == o.effectColor;
+}
 
+// Lays the text out and draws its texture; only called when something it depends on changed.
+void Text::Rebuild(FontProvider& fonts, const Inputs& in) {
+  const Rect r{0, 0, in.width, in.height};
+  float s = in.scale;
+  int wrapPx = in.wrapPx, outlinePx = in.outlinePx;
   // Best fit: the largest size in range whose lines fit the rect.
   int size = fontSize;
-  TextLines lines;
   if (bestFit && !text_.empty()) {
     int lo = std::max(1, minSize), hi = std::max(lo, maxSize);
     size = lo;
+    size_t words = std::count(text_.begin(), text_.end(), ' ') + std::count(text_.begin(), text_.end(), '\n') + 1;
     while (lo <= hi) {
       int mid = (lo + hi) / 2;
       TextLines t;
       int px = std::max(1, static_cast<int>(std::lround(mid * s)));
-      bool ok = BreakText(*fonts, font, px, text_, wrapPx, lineSpacing, &t);
-      if (!ok) return;
+      if (!BreakText(fonts, font, px, text_, wrapPx, lineSpacing, &t)) return;
       bool fits = t.height <= r.height * s + 0.5f && t.width <= r.width * s + 0.5f;
       // A wrapped word that still does not fit has been broken: count it as too big.
-      if (wrap) {
-        size_t words = std::count(text_.begin(), text_.end(), ' ') + std::count(text_.begin(), text_.end(), '\n') + 1;
-        if (t.lines.size() > words) fits = false;
-      }
+      if (wrap && t.lines.size() > words) fits = false;
       if (fits) {
         size = mid;
         lo = mid + 1;
@@ -148,7 +145,8 @@ void Text::Populate(UiDrawContext& ctx) {
   }
   resolvedSize_ = size;
   int px = std::max(1, static_cast<int>(std::lround(size * s)));
-  if (!BreakText(*fonts, font, px, text_, wrapPx, lineSpacing, &lines)) return;
+  TextLines lines;
+  if (!BreakText(fonts, font, px, text_, wrapPx, lineSpacing, &lines)) return;
   if (truncateVertical && lines.lineHeight > 0) {
     size_t fit = std::max<size_t>(1, static_cast<size_t>((r.height * s + 0.5f) / lines.lineHeight));
     if (lines.lines.size() > fit) {
@@ -159,11 +157,78 @@ void Text::Populate(UiDrawContext& ctx) {
     }
   }
   drawn_ = lines;
+  int bw = lines.width + 2 * outlinePx, bh = lines.height + 2 * outlinePx;
+  texSize_ = {static_cast<float>(bw), static_cast<float>(bh)};
+  inputs_ = in;
+  built_ = true;
+  if (text_.empty() || lines.width <= 0) return;
 
+  int col = static_cast<int>(alignment) % 3;
+  TextBitmap block;
+  block.width = bw;
+  block.height = bh;
+  block.rgba.assign(static_cast<size_t>(bw) * bh * 4, 0);
+  Color fill{color.r, color.g, color.b, 1};
+  for (size_t i = 0; i < lines.lines.size(); ++i) {
+    int lx = col == 0 ? 0 : col == 1 ? (lines.width - lines.widths[i]) / 2 : lines.width - lines.widths[i];
+    int ly = static_cast<int>(i) * lines.lineHeight;
+    TextBitmap bmp;
+    if (outlinePx > 0 && fonts.RenderLine(font, px, outlinePx, lines.lines[i], effectColor, &bmp)) {
+      for (size_t k = 3; k < bmp.rgba.size(); k += 4) bmp.rgba[k] = static_cast<uint8_t>(bmp.rgba[k] * Mathf::Clamp01(effectColor.a));
+      Blend(block, bmp, lx, ly);
+    }
+    if (fonts.RenderLine(font, px, 0, lines.lines[i], fill, &bmp)) Blend(block, bmp, lx + outlinePx, ly + outlinePx);
+  }
+  // Texture pixels are stored top row first, like decoded images.
+  if (!texture_) {
+    texture_ = std::make_shared<Texture>(bw, bh, std::move(block.rgba));
+    texture_->wrap = TextureWrap::Clamp;
+    texture_->mipmaps = false;
+    texture_->name = "text";
+  } else {
+    texture_->SetPixels(bw, bh, std::move(block.rgba));
+  }
+}
+
+void Text::Populate(UiDrawContext& ctx) {
+  RectTransform* rt = rectTransform();
+  FontProvider* fonts = ctx.fonts ? ctx.fonts : Fonts();
+  if (!rt || !fonts) return;
+  Rect r = rt->rect();
+  float s = ctx.pixelScale > 0 ? ctx.pixelScale : 1;
+  scale_ = s;
+  Inputs in;
+  in.text = text_;
+  in.font = font;
+  in.fontSize = fontSize;
+  in.minSize = minSize;
+  in.maxSize = maxSize;
+  in.wrapPx = wrap ? std::max(1, static_cast<int>(std::floor(r.width * s))) : 0;
+  in.outlinePx = effect == Effect::Outline ? std::max(1, static_cast<int>(std::lround(std::fabs(effectDistance.x) * s))) : 0;
+  in.alignment = static_cast<int>(alignment);
+  in.bestFit = bestFit;
+  in.truncate = truncateVertical;
+  in.lineSpacing = lineSpacing;
+  // Only the sizes that change the lines matter; rounding keeps sub-pixel jitter from
+  // rebuilding the texture.
+  in.width = (bestFit || wrap) ? std::round(r.width * s) / s : 0;
+  in.height = (bestFit || truncateVertical) ? std::round(r.height * s) / s : 0;
+  in.scale = s;
+  in.color = color;
+  in.color.a = 1;
+  in.effectColor = effect == Effect::Outline ? effectColor : Color::clear();
+  if (!built_ || !(in == inputs_)) {
+    Inputs build = in;
+    build.width = r.width;
+    build.height = r.height;
+    Rebuild(*fonts, build);
+    inputs_ = in;
+  }
+
+  int outlinePx = in.outlinePx;
   int col = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
   int row = static_cast<int>(alignment) / 3;  // 0 upper, 1 middle, 2 lower
-  int bw = lines.width + 2 * outlinePx, bh = lines.height + 2 * outlinePx;
-  Vector2 blockUnits{bw / s, bh / s};
+  Vector2 blockUnits{texSize_.x / s, texSize_.y / s};
   float x = col == 0 ? r.x : col == 1 ? r.center().x - blockUnits.x * 0.5f : r.xMax() - blockUnits.x;
   float y = row == 0 ? r.yMax() - blockUnits.y : row == 1 ? r.center().y - blockUnits.y * 0.5f : r.y;
   x -= outlinePx / s * (col == 0 ? 1.0f : col == 2 ? -1.0f : 0.0f);
@@ -172,43 +237,8 @@ void Text::Populate(UiDrawContext& ctx) {
   x += (std::round(w.x) - w.x) / s;
   y += (std::round(w.y) - w.y) / s;
   origin_ = {x + outlinePx / s, y + blockUnits.y - outlinePx / s};
-  if (text_.empty() || lines.width <= 0) return;
+  if (text_.empty() || !texture_ || drawn_.width <= 0) return;
 
-  auto b8 = [](float v) { return static_cast<int>(std::lround(Mathf::Clamp01(v) * 255)); };
-  std::string key = font + '|' + std::to_string(px) + '|' + std::to_string(outlinePx) + '|' + std::to_string(col) + '|' +
-                    std::to_string(b8(color.r)) + ',' + std::to_string(b8(color.g)) + ',' + std::to_string(b8(color.b)) +
-                    '|' + std::to_string(b8(effectColor.r)) + ',' + std::to_string(b8(effectColor.g)) + ',' +
-                    std::to_string(b8(effectColor.b)) + ',' + std::to_string(b8(effectColor.a)) + '|';
-  for (auto& l : lines.lines) key += l + '\n';
-  if (key != key_ || !texture_) {
-    TextBitmap block;
-    block.width = bw;
-    block.height = bh;
-    block.rgba.assign(static_cast<size_t>(bw) * bh * 4, 0);
-    Color fill{color.r, color.g, color.b, 1};
-    for (size_t i = 0; i < lines.lines.size(); ++i) {
-      int lx = col == 0 ? 0 : col == 1 ? (lines.width - lines.widths[i]) / 2 : lines.width - lines.widths[i];
-      int ly = static_cast<int>(i) * lines.lineHeight;
-      TextBitmap bmp;
-      if (outlinePx > 0 && fonts->RenderLine(font, px, outlinePx, lines.lines[i], effectColor, &bmp)) {
-        for (size_t k = 3; k < bmp.rgba.size(); k += 4) bmp.rgba[k] = static_cast<uint8_t>(bmp.rgba[k] * Mathf::Clamp01(effectColor.a));
-        Blend(block, bmp, lx, ly);
-      }
-      if (fonts->RenderLine(font, px, 0, lines.lines[i], fill, &bmp)) Blend(block, bmp, lx + outlinePx, ly + outlinePx);
-    }
-    // Texture pixels are stored top row first, like decoded images.
-    std::vector<uint8_t> flipped = std::move(block.rgba);
-    if (!texture_) {
-      texture_ = std::make_shared<Texture>(bw, bh, std::move(flipped));
-      texture_->wrap = TextureWrap::Clamp;
-      texture_->mipmaps = false;
-      texture_->name = "text";
-    } else {
-      texture_->SetPixels(bw, bh, std::move(flipped));
-    }
-    key_ = std::move(key);
-  }
-  texSize_ = {static_cast<float>(bw), static_cast<float>(bh)};
   Rect quad{x, y, blockUnits.x, blockUnits.y};
   Color tint{1, 1, 1, color.a};
   if (effect == Effect::Shadow) {

@@ -70,10 +70,21 @@ class Text : public Graphic {
   Text() { raycastTarget = false; }
 
  private:
+  // Everything the lines and the texture depend on.
+  struct Inputs {
+    std::string text, font;
+    int fontSize = 0, minSize = 0, maxSize = 0, wrapPx = 0, outlinePx = 0, alignment = 0;
+    bool bestFit = false, truncate = false;
+    float lineSpacing = 1, width = 0, height = 0, scale = 1;
+    Color color, effectColor;
+    bool operator==(const Inputs& o) const;
+  };
+  void Rebuild(FontProvider& fonts, const Inputs& in);
   FontProvider* Fonts() const;
   std::string text_;
   std::shared_ptr<Texture> texture_;
-  std::string key_;
+  Inputs inputs_;
+  bool built_ = false;
   TextLines drawn_;
   int resolvedSize_ = 0;
   float scale_ = 1;
