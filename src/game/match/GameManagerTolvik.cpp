@@ -1,0 +1,720 @@
+#include "game/match/GameManagerTolvik.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/VirtualCamera.h"
+#include "game/api/LogEventManager.h"
+#include "game/api/SoundManager.h"
+#include "game/characters/BaseCharacterControllerTolvik.h"
+#include "game/characters/IBaseHiderControllerTolvik.h"
+#include "game/characters/IBaseSeekerControllerTolvik.h"
+#include "game/data/DynamicDataManagerTolvik.h"
+#include "game/data/GameplayConstantTolvik.h"
+#include "game/data/StaticDataManagerTolvik.h"
+#include "game/match/CollectItemControllerTolvik.h"
+#include "game/match/GateControllerTolvik.h"
+#include "game/match/IMatchPlayerTolvik.h"
+#include "game/match/MapControllerTolvik.h"
+#include "game/match/PoolManagerTolvik.h"
+#include "game/match/RoomControllerTolvik.h"
+#include "game/ui/framework/BaseUIMenu.h"
+#include "game/ui/framework/CanvasManager.h"
+#include "game/ui/framework/UIConfigTolvik.h"
+
+using API::UI::CanvasManager;
+using API::UI::UIConfigTolvik;
+
+namespace {
+
+constexpr int kNoChildIndexOverride = 99;
+constexpr int kSpecialHiderSkin = 26;
+constexpr int kCountdownTickSfx = 5;
+constexpr int kTimeWarningSfx = 12;
+
+void Open(const char* name, API::UI::UIParams params = {}) {
+  if (auto* cm = CanvasManager::Ins) cm->OpenUI(name, params, kNoChildIndexOverride);
+}
+
+DynamicDataManagerTolvik* Profile() { return DynamicDataManagerTolvik::Ins; }
+StaticDataManagerTolvik* Catalogue() { return StaticDataManagerTolvik::Ins; }
+int TutorialStep() { return Profile() ? Profile()->TutorialStep() : 0; }
+
+template <class I>
+I* As(BaseCharacterControllerTolvik* c) {
+  return dynamic_cast<I*>(c);
+}
+
+}  // namespace
+
+// ---- start-up ---------------------------------------------------------------------------
+
+void GameManagerTolvik::Awake() {
+  Ins = this;
+  world().time().targetFrameRate = 60;
+}
+
+void GameManagerTolvik::OnDestroy() {
+  if (Ins == this) Ins = nullptr;
+}
+
+void GameManagerTolvik::Start() {
+  Open(UIConfigTolvik::Loading, {0});
+  Open(UIConfigTolvik::Home);
+  checkLayer = world().layers().GetMask({"MapCollider"});
+  StartCoroutine(WaitForProfile());
+}
+
+eng::Routine GameManagerTolvik::WaitForProfile() {
+  co_await eng::WaitUntil([] { return Profile() && Profile()->IsDataLoaded; });
+  int id = Profile()->CurCameraSizeId();
+  if (virtualCam && id >= 0 && id < static_cast<int>(cameraSize.size()))
+    virtualCam->fieldOfView = static_cast<float>(cameraSize[static_cast<size_t>(id)]);
+}
+
+// ---- starting a match -------------------------------------------------------------------
+
+void GameManagerTolvik::OnPlayButtonClick(int mapId) {
+  auto* data = Catalogue();
+  if (!data || !data->MapData || mapId < 0 || mapId >= static_cast<int>(data->MapData->Data.size())) {
+    world().log().Error("OnPlayButtonClick: there is no map row " + std::to_string(mapId));
+    return;
+  }
+  LoadMap(data->MapData->Data[static_cast<size_t>(mapId)]);
+  world().platform().SetNeverSleep(true);
+  curMapId = mapId;
+}
+
+void GameManagerTolvik::OnReplay() {
+  if (curMapData) LoadMap(*curMapData);
+}
+
+void GameManagerTolvik::LoadMap(const MapDataTolvik& map) {
+  IsLoadDone = false;
+  if (auto* data = Catalogue()) curCollectItem = data->GetRandomCollectItem();
+  if (auto* gfx = world().GetService<eng::Graphics>()) {
+    if (!skyBoxMat.empty()) {
+      size_t i = TutorialStep() > 2 ? static_cast<size_t>(world().random().Range(0, static_cast<int>(skyBoxMat.size()))) : 0;
+      gfx->settings().skyMode = eng::SkyMode::Gradient;
+      gfx->settings().skyTop = skyBoxMat[i].top;
+      gfx->settings().skyHorizon = skyBoxMat[i].horizon;
+      gfx->settings().skyGround = skyBoxMat[i].ground;
+    }
+    gfx->settings().fogMode = eng::FogMode::Off;
+  }
+  Open(UIConfigTolvik::Loading, {1});
+  // The map's scene counts as loaded only when it is the scene of the requested map.
+  if (curMap && curMapData && curMapData->MapId == map.MapId) {
+    curMapData = &map;
+    SetupGame();
+  } else {
+    StartCoroutine(LoadMapScene(&map));
+  }
+}
+
+eng::Routine GameManagerTolvik::LoadMapScene(const MapDataTolvik* map) {
+  auto& scenes = world().scenes();
+  if (curMap) {
+    // Lent objects may hang under the old map's objects; take them back before it goes.
+    if (auto* pool = PoolManagerTolvik::Ins) pool->RecycleAll();
+    scenes.UnloadSceneAsync(curMapData->MapId);
+    curMap = nullptr;
+  }
+  curMapData = map;
+  auto op = scenes.LoadSceneAsync(map->MapId, eng::LoadSceneMode::Additive);
+  co_await eng::WaitFor(op);
+  if (op->failed()) {
+    world().log().Error("LoadMap: the scene of map \"" + map->MapName + "\" (build index " + std::to_string(map->MapId) +
+                        ") did not load: " + op->error());
+    co_return;
+  }
+  co_await eng::WaitUntil([this] { return curMap != nullptr; });
+  SetupGame();
+}
+
+template <class T>
+void GameManagerTolvik::Shuffle(std::vector<T>& v) {
+  for (int i = static_cast<int>(v.size()) - 1; i > 0; --i)
+    std::swap(v[static_cast<size_t>(i)], v[static_cast<size_t>(world().random().Range(0, i + 1))]);
+}
+
+void GameManagerTolvik::SetupGame() {
+  if (warningSFX) {
+    warningSFX->Stop();
+    warningSFX = nullptr;
+    warningPaused = false;
+  }
+  int step = TutorialStep();
+  if (step >= 2 && step <= 4) {
+    world().log().Info("AddTutorialStep");
+    Profile()->SetTutorialStep(5);
+  }
+  // A match left during spawning may still have its routines running.
+  StopCoroutine(seekerSpawning);
+  StopCoroutine(hiderSpawning);
+  StopCoroutine(gameplayCountDown);
+  if (auto* pool = PoolManagerTolvik::Ins) pool->RecycleAll();
+  collectItem.clear();
+  openGate.clear();
+  curCollectedItem = 0;
+  curMap->SetupGame();
+  hiders.clear();
+  seekers.clear();
+  gameplayTime = curMapData->PlayTime;
+  canUseBotData.clear();
+  if (auto* data = Catalogue(); data && data->BotData)
+    for (int i = 0; i < static_cast<int>(data->BotData->Data.size()); ++i) canUseBotData.push_back(i);
+  hiderSpawnPos = curMap->SpawnHiderPos;
+  Shuffle(hiderSpawnPos);
+  seekerSpawnPos = curMap->SpawnSeekerPos;
+  Shuffle(seekerSpawnPos);
+  if (auto* sound = API::Sound::SoundManager::Ins) sound->ChangeBGM(1);
+  seekerSpawning = StartCoroutine(SpawnSeekers());
+  hiderSpawning = StartCoroutine(SpawnHiders());
+}
+
+namespace {
+// Bot set-up values: a bot name not yet given in this match, a hammer, an avoidance priority.
+struct BotDraw {
+  std::string name;
+  int hammerObjectId = 0;
+};
+}  // namespace
+
+eng::Routine GameManagerTolvik::SpawnSeekers() {
+  co_await eng::WaitForFrame();
+  int n = curMapData->NumSeeker - (TutorialStep() == 1 ? 1 : 0);
+  numSeekers = 0;
+  auto* data = Catalogue();
+  for (int i = 0; i < n; ++i) {
+    numSeekers += 1;
+    auto* bot = PoolManagerTolvik::Ins ? PoolManagerTolvik::Ins->GetPoolObject<BaseCharacterControllerTolvik>(PoolManagerTolvik::SeekerBotPoolId)
+                                       : nullptr;
+    int skin = world().random().Range(1, static_cast<int>(data->SeekerSkinData->Data.size()));
+    int botSlot = world().random().Range(0, static_cast<int>(canUseBotData.size()));
+    int hammer = world().random().Range(0, static_cast<int>(data->HammerSkinData->Data.size()));
+    std::string name = canUseBotData.empty() ? "Bot" : data->BotData->Data[static_cast<size_t>(canUseBotData[static_cast<size_t>(botSlot)])].BotName;
+    if (!bot) {
+      world().log().Error("Seeker spawning: the pool has no seeker bot (kind 1)");
+      co_return;
+    }
+    eng::Transform* at = seekerSpawnPos[static_cast<size_t>(i) % seekerSpawnPos.size()];
+    bot->Setup(skin, at->position(), curMap->startRoom,
+               {name, data->HammerSkinData->Data[static_cast<size_t>(hammer)].ObjectId, i * 3 + 50});
+    if (!canUseBotData.empty()) canUseBotData.erase(canUseBotData.begin() + botSlot);
+    seekers.push_back(bot);
+    co_await eng::WaitForSecondsRealtime(world().random().Range(0.5f, 1.0f));
+  }
+}
+
+eng::Routine GameManagerTolvik::SpawnHiders() {
+  co_await eng::WaitForFrame();
+  int n = curMapData->NumHider - (TutorialStep() == 5 ? 1 : 0);
+  numHiders = curNumHiders = 0;
+  hudHiderIndex = world().random().Range(1, 6);
+  int t = 16;
+  bool hudOpen = false;
+  auto* data = Catalogue();
+  for (int i = 0; i < n; ++i) {
+    if (i == hudHiderIndex) {
+      OpenGameplay(t);
+      hudOpen = true;
+    } else {
+      t -= 1;
+    }
+    auto* bot = PoolManagerTolvik::Ins ? PoolManagerTolvik::Ins->GetPoolObject<BaseCharacterControllerTolvik>(PoolManagerTolvik::HiderBotPoolId)
+                                       : nullptr;
+    int skin = world().random().Range(1, static_cast<int>(data->HiderSkinData->Data.size()) - 1);
+    int botSlot = world().random().Range(0, static_cast<int>(canUseBotData.size()));
+    int hammer = world().random().Range(0, static_cast<int>(data->HammerSkinData->Data.size()));
+    std::string name = canUseBotData.empty() ? "Bot" : data->BotData->Data[static_cast<size_t>(canUseBotData[static_cast<size_t>(botSlot)])].BotName;
+    if (!bot) {
+      world().log().Error("Hider spawning: the pool has no hider bot (kind 0)");
+      break;
+    }
+    eng::Transform* at = hiderSpawnPos[static_cast<size_t>(i) % hiderSpawnPos.size()];
+    bot->Setup(skin, at->position(), curMap->startRoom,
+               {name, data->HammerSkinData->Data[static_cast<size_t>(hammer)].ObjectId, i * 3 + 2});
+    if (!canUseBotData.empty()) canUseBotData.erase(canUseBotData.begin() + botSlot);
+    bot->OnStartPlay();
+    hiders.push_back(bot);
+    numHiders += 1;
+    curNumHiders += 1;
+    OnHiderFound.Invoke(curNumHiders, numSeekers);
+    co_await eng::WaitForSecondsRealtime(world().random().Range(0.5f, 1.0f));
+  }
+  // A map with no more hiders than the HUD index opens the HUD after its last hider.
+  if (!hudOpen) OpenGameplay(t);
+}
+
+void GameManagerTolvik::OpenGameplay(int t) {
+  IsLoadDone = true;
+  Open(UIConfigTolvik::Gameplay, {});
+  StartCoroutine(LoadingOffWait());
+  gameplayCountDown = StartCoroutine(PreparationCountdown(t));
+}
+
+bool GameManagerTolvik::IsLoadingScreenOff() const {
+  auto* cm = CanvasManager::Ins;
+  if (!cm) return true;
+  auto it = cm->LoadedUI.find(UIConfigTolvik::Loading);
+  return it == cm->LoadedUI.end() || !it->second || !it->second->gameObject()->activeInHierarchy();
+}
+
+eng::Routine GameManagerTolvik::LoadingOffWait() {
+  co_await eng::WaitUntil([this] { return IsLoadingScreenOff(); });
+  int step = TutorialStep();
+  if (step == 5) {
+    SetupPlayerRole(Team::Seeker, false);
+    UseShowHiderBooster();
+  } else if (step == 1) {
+    SetupPlayerRole(Team::Hider, false);
+    co_await eng::WaitForSeconds(2);
+    Open(UIConfigTolvik::Tutorial, {0});
+    Profile()->SetTutorialStep(Profile()->TutorialStep() + 1);
+  } else if (fixedRole) {
+    SetupPlayerRole(*fixedRole, false);
+  } else {
+    Open(UIConfigTolvik::SelectRole);
+  }
+}
+
+eng::Routine GameManagerTolvik::PreparationCountdown(int t) {
+  WaitCountDown.Invoke(t);
+  while (t > 0) {
+    co_await eng::WaitForSeconds(1);
+    t -= 1;
+    if (t <= 2)
+      if (auto* sound = API::Sound::SoundManager::Ins) sound->PlaySFX(kCountdownTickSfx, false, nullptr, false);
+    WaitCountDown.Invoke(t);
+  }
+  StartPlayGame();
+}
+
+// ---- the player's role ------------------------------------------------------------------
+
+void GameManagerTolvik::SetupPlayerRole(Team team, bool isSpecial) {
+  auto* data = Catalogue();
+  auto* profile = Profile();
+  curPlayerTeam = team;
+  IsSpecialCharacter = isSpecial;
+  if (!player) {
+    world().log().Error("SetupPlayerRole: there is no player character");
+    return;
+  }
+  player->SetupRole(team);
+  if (!curMap || !curMapData || !profile || !data) {
+    world().log().Error("SetupPlayerRole: no map is loaded");
+    return;
+  }
+  int h = profile->CurHammer();
+  int skin = profile->CurSkin();
+  bool trialOn = FirstRemoteSetting && FirstRemoteSetting();
+  if (!isSpecial && profile->NumRandomSkin() <= 4 && trialOn) {
+    profile->SetNumRandomSkin(profile->NumRandomSkin() + 1);
+    int skins = team == Team::Hider ? static_cast<int>(data->HiderSkinData->Data.size())
+                                    : static_cast<int>(data->SeekerSkinData->Data.size());
+    skin = world().random().Range(0, skins - 1);
+    h = world().random().Range(0, static_cast<int>(data->HammerSkinData->Data.size()));
+  }
+  int hammerObject = data->HammerSkinData->Data[static_cast<size_t>(h)].ObjectId;
+  if (team == Team::Hider) {
+    numCollectToWin = curMapData->NumItemCollect;
+    const auto& choices = curMap->SpawnPlayerHiderPos;
+    const HiderPlayerSpawnData& choice = choices[static_cast<size_t>(world().random().Range(0, static_cast<int>(choices.size())))];
+    if (isSpecial) skin = kSpecialHiderSkin;
+    player->Setup(skin, choice.SpawnPos->position(), choice.StartRoom, {profile->UserName(), hammerObject});
+    hiders.push_back(player);
+    numHiders += 1;
+    curNumHiders += 1;
+    PlayerChooseRole.Invoke(Team::Hider, curCollectItem ? curCollectItem->ItemName : std::string());
+  } else {
+    numCollectToWin = curMapData->NumNeedKill;
+    numSeekers += 1;
+    eng::Transform* at = seekerSpawnPos[static_cast<size_t>(curMapData->NumSeeker) % seekerSpawnPos.size()];
+    player->Setup(skin, at->position(), curMap->startRoom, {profile->UserName(), hammerObject});
+    seekers.push_back(player);
+    PlayerChooseRole.Invoke(Team::Seeker, "Human");
+  }
+  LogLevel("start");
+  OnItemCollected.Invoke(curCollectedItem, numCollectToWin);
+  OnHiderFound.Invoke(curNumHiders, numSeekers);
+  CurState = GameState::Playing;
+  curMap->StartGame();
+}
+
+std::string GameManagerTolvik::RoleName() const {
+  if (curPlayerTeam == Team::Seeker) return "seeker";
+  return IsSpecialCharacter ? "baby" : "hider";
+}
+
+void GameManagerTolvik::LogLevel(const char* state) {
+  if (auto* log = API::LogEvent::LogEventManager::Ins; log && curMapData)
+    log->LogFirebaseEvent("Level_" + GameplayConstantTolvik::CheckStringLogEvent(curMapData->MapName),
+                          {{"state", state}, {"role", RoleName()}});
+}
+
+// ---- the playing phase ------------------------------------------------------------------
+
+void GameManagerTolvik::StartPlayGame() {
+  StartGame.Invoke();
+  for (size_t i = 0; i < seekers.size(); ++i) {
+    if (auto* s = As<IBaseSeekerControllerTolvik>(seekers[i]))
+      s->TeleportToStartPos(curMap->StartSeekerPos[i % curMap->StartSeekerPos.size()]->position());
+    seekers[i]->OnStartPlay();
+  }
+  SpawnCollectItem();
+  if (curPlayerTeam == Team::Hider) {
+    if (auto* p = dynamic_cast<IMatchPlayerTolvik*>(player)) p->TurnOnArrow();
+  } else if (!hiders.empty()) {
+    auto* h = hiders[static_cast<size_t>(world().random().Range(0, static_cast<int>(hiders.size())))];
+    if (auto* hi = As<IBaseHiderControllerTolvik>(h)) hi->CanCollectItem();
+  }
+  gameplayCountDown = StartCoroutine(PlayingCountdown());
+  Invoke("SpawnItem", 20, [this] { SpawnItem(); });
+}
+
+bool GameManagerTolvik::IsPlayingCountdownRunning() const { return gameplayCountDown.IsRunning(); }
+
+eng::Routine GameManagerTolvik::PlayingCountdown() {
+  GameplayCountDown.Invoke(gameplayTime);
+  while (gameplayTime > 0) {
+    co_await eng::WaitForSeconds(1);
+    gameplayTime -= 1;
+    GameplayCountDown.Invoke(gameplayTime);
+  }
+  if (curPlayerTeam == Team::Hider) OnWin();
+  else OnLose(1);
+}
+
+void GameManagerTolvik::SpawnCollectItem() {
+  int m = curMapData->NumItemCollect;
+  const auto& spots = curMap->CollectItemSpawnPos;
+  std::vector<int> order;
+  for (int i = 0; i < static_cast<int>(spots.size()); ++i) order.push_back(i);
+  Shuffle(order);
+  int marked = world().random().Range(0, m);
+  std::shared_ptr<eng::Mesh> mesh;
+  std::shared_ptr<eng::Material> mat;
+  if (curCollectItem) {
+    mesh = curCollectItem->ItemMesh.Get<eng::Mesh>(world().resources());
+    mat = curCollectItem->ItemMaterial.Get<eng::Material>(world().resources());
+  }
+  for (int i = 0; i < m && i < static_cast<int>(order.size()); ++i) {
+    auto* item = PoolManagerTolvik::Ins ? PoolManagerTolvik::Ins->GetPoolObject<CollectItemControllerTolvik>(PoolManagerTolvik::CollectItemPoolId)
+                                        : nullptr;
+    if (!item) {
+      world().log().Error("SpawnCollectItem: the pool has no collectible item (kind 18)");
+      return;
+    }
+    collectItem.push_back(item);
+    item->Setup(spots[static_cast<size_t>(order[static_cast<size_t>(i)])]->position(), mesh, mat, i == marked);
+  }
+}
+
+void GameManagerTolvik::OnItemCollect(CollectItemControllerTolvik* item) {
+  if (curPlayerTeam == Team::Seeker) return;
+  auto it = std::find(collectItem.begin(), collectItem.end(), item);
+  if (it == collectItem.end()) return;
+  collectItem.erase(it);
+  curCollectedItem += 1;
+  OnItemCollected.Invoke(curCollectedItem, numCollectToWin);
+  // The gates open once per match.
+  if (curCollectedItem >= numCollectToWin && openGate.empty()) SpawnGate();
+}
+
+void GameManagerTolvik::SpawnGate() {
+  int g = curMapData->NumGate;
+  const auto& spots = curMap->GateOpenPos;
+  std::vector<int> order;
+  for (int i = 0; i < static_cast<int>(spots.size()); ++i) order.push_back(i);
+  Shuffle(order);
+  int marked = world().random().Range(0, g);
+  for (int i = 0; i < g && i < static_cast<int>(order.size()); ++i) {
+    auto* gate = PoolManagerTolvik::Ins ? PoolManagerTolvik::Ins->GetPoolObject<GateControllerTolvik>(PoolManagerTolvik::GatePoolId) : nullptr;
+    if (!gate) {
+      world().log().Error("SpawnGate: the pool has no gate (kind 19)");
+      break;
+    }
+    gate->Setup(spots[static_cast<size_t>(order[static_cast<size_t>(i)])]->position(), i == marked);
+    openGate.push_back(gate);
+  }
+  for (auto* h : hiders)
+    if (auto* hi = As<IBaseHiderControllerTolvik>(h)) hi->CanGoThroughGate();
+}
+
+// ---- win and loss -----------------------------------------------------------------------
+
+void GameManagerTolvik::HiderFound(bool isPlayer, bool isPlayerKill) {
+  curNumHiders -= 1;
+  OnHiderFound.Invoke(curNumHiders, numSeekers);
+  if (isPlayer) {
+    OnLose(0);
+    return;
+  }
+  if (curPlayerTeam == Team::Hider) return;
+  if (curNumHiders <= 0) {
+    OnWin();
+  } else if (isPlayerKill) {
+    curCollectedItem += 1;
+    OnItemCollected.Invoke(curCollectedItem, numCollectToWin);
+    if (curCollectedItem >= numCollectToWin) OnWin();
+  }
+}
+
+void GameManagerTolvik::HiderGoThroughGate(bool isPlayer) {
+  curNumHiders -= 1;
+  OnHiderFound.Invoke(curNumHiders, numSeekers);
+  if (isPlayer) OnWin();
+}
+
+void GameManagerTolvik::EndAll(bool playerSideWins, bool leaving) {
+  bool hidersWin = leaving ? false : (curPlayerTeam == Team::Hider) == playerSideWins;
+  bool seekersWin = leaving ? false : !hidersWin;
+  auto h = hiders;
+  auto s = seekers;
+  for (auto* c : h) c->EndGame(hidersWin);
+  for (auto* c : s) c->EndGame(seekersWin);
+}
+
+void GameManagerTolvik::OnWin() {
+  if (CurState == GameState::End) return;
+  StopWarning();
+  CancelInvoke();
+  LogLevel("win");
+  CurState = GameState::End;
+  EndGame.Invoke();
+  if (auto* profile = Profile(); profile && curMapId >= 0) profile->OnPlayMapWin(curMapId);
+  EndAll(true, false);
+  StopCoroutine(gameplayCountDown);
+  Invoke("ShowWinPopup", 2, [this] { ShowWinPopup(); });
+}
+
+void GameManagerTolvik::ShowWinPopup() {
+  Open(UIConfigTolvik::Win, {curMapData->WinCoinPrize, curMapData->WinGemPrize, curPlayerTeam});
+}
+
+void GameManagerTolvik::OnLose(int type) {
+  if (CurState == GameState::End) return;
+  CurState = GameState::End;
+  if (type == 0 && warningSFX) {
+    if (auto* sound = API::Sound::SoundManager::Ins) sound->PauseAudioSource(warningSFX);
+    warningPaused = true;
+  }
+  EndGame.Invoke();
+  CancelInvoke();
+  Open(UIConfigTolvik::Lose, {type, curMapId, static_cast<int>(std::ceil(0.25 * curMapData->WinCoinPrize))});
+  EndAll(false, false);
+  StopCoroutine(gameplayCountDown);
+}
+
+void GameManagerTolvik::StopWarning() {
+  if (!warningSFX) return;
+  warningSFX->Stop();
+  warningSFX = nullptr;
+  warningPaused = false;
+}
+
+// ---- continuing after a loss, leaving -----------------------------------------------------
+
+void GameManagerTolvik::AddTime(int num) {
+  CurState = GameState::Playing;
+  gameplayTime += num;
+  StopCoroutine(gameplayCountDown);
+  gameplayCountDown = StartCoroutine(PlayingCountdown());
+  auto h = hiders;
+  auto s = seekers;
+  for (auto* c : h) c->ContinueGame();
+  for (auto* c : s) c->ContinueGame();
+  Invoke("SpawnItem", 20, [this] { SpawnItem(); });
+}
+
+void GameManagerTolvik::Revival() {
+  CurState = GameState::Playing;
+  curNumHiders += 1;
+  OnHiderFound.Invoke(curNumHiders, numSeekers);
+  StopCoroutine(gameplayCountDown);
+  gameplayCountDown = StartCoroutine(PlayingCountdown());
+  auto h = hiders;
+  auto s = seekers;
+  for (auto* c : h) c->ContinueGame();
+  for (auto* c : s) c->ContinueGame();
+  if (curPlayerTeam == Team::Hider && !curMap->SpawnPlayerHiderPos.empty()) {
+    const auto& choices = curMap->SpawnPlayerHiderPos;
+    const auto& choice = choices[static_cast<size_t>(world().random().Range(0, static_cast<int>(choices.size())))];
+    if (auto* p = dynamic_cast<IMatchPlayerTolvik*>(player)) p->OnRevival(choice.SpawnPos->position(), choice.StartRoom);
+    OnSpecialUseBooster.Invoke(0);
+  }
+  if (warningSFX && warningPaused) {
+    if (auto* sound = API::Sound::SoundManager::Ins) sound->UnPauseAudioSource(warningSFX);
+    warningPaused = false;
+  }
+  Invoke("SpawnItem", 20, [this] { SpawnItem(); });
+}
+
+void GameManagerTolvik::OnLeaveGame() {
+  if (auto* cm = CanvasManager::Ins) {
+    auto it = cm->LoadedUI.find(UIConfigTolvik::Tutorial);
+    if (it != cm->LoadedUI.end() && it->second && it->second->gameObject()->activeInHierarchy()) cm->CloseUI(UIConfigTolvik::Tutorial);
+  }
+  CancelInvoke();
+  StopAllCoroutines();
+  gameplayCountDown = {};
+  CurState = GameState::End;
+  EndAll(false, true);
+  if (auto* pool = PoolManagerTolvik::Ins) pool->RecycleAll();
+  world().platform().SetNeverSleep(false);
+  if (warningSFX) {
+    if (auto* sound = API::Sound::SoundManager::Ins) sound->UnPauseAudioSource(warningSFX);
+    StopWarning();
+  }
+  EndGame.Invoke();
+}
+
+// ---- tutorial -----------------------------------------------------------------------------
+
+void GameManagerTolvik::OffTutorial() {
+  if (TutorialStep() == 2) StartCoroutine(TutorialHintWait());
+  if (TurnOffTutorial) TurnOffTutorial();
+}
+
+eng::Routine GameManagerTolvik::TutorialHintWait() {
+  co_await eng::WaitForSeconds(3);
+  Open(UIConfigTolvik::Tutorial, {1});
+  world().log().Info("AddTutorialStep");
+  Profile()->SetTutorialStep(Profile()->TutorialStep() + 1);
+}
+
+// ---- services during play -----------------------------------------------------------------
+
+void GameManagerTolvik::UseShowHiderBooster() {
+  if (CurState != GameState::Playing) return;
+  BaseCharacterControllerTolvik* best = nullptr;
+  float bestDist = std::numeric_limits<float>::max();
+  eng::Vector3 from = player ? player->transform()->position() : eng::Vector3{};
+  for (auto* h : hiders) {
+    auto* hi = As<IBaseHiderControllerTolvik>(h);
+    if (!hi || !hi->CanBoosterShow()) continue;
+    float d = (h->transform()->position() - from).magnitude();
+    if (d < bestDist) {
+      bestDist = d;
+      best = h;
+    }
+  }
+  if (!best) return;
+  As<IBaseHiderControllerTolvik>(best)->BoosterShow();
+  if (TutorialStep() == 5) Invoke("UseShowHiderBooster", 10, [this] { UseShowHiderBooster(); });
+}
+
+void GameManagerTolvik::SpawnItem() {
+  world().log().Info("SpawnItem");
+  auto* pool = PoolManagerTolvik::Ins;
+  if (pool && curMap && !curMap->ItemSpawnPos.empty()) {
+    if (auto* pickup = pool->GetPoolObject(PoolManagerTolvik::PowerUpPoolId)) {
+      const auto& pts = curMap->ItemSpawnPos;
+      eng::Vector3 at = pts[static_cast<size_t>(world().random().Range(0, static_cast<int>(pts.size())))]->position();
+      pickup->transform()->SetPosition(at + eng::Vector3{0, 4, 0});
+    }
+  }
+  Invoke("SpawnItem", 20, [this] { SpawnItem(); });
+}
+
+void GameManagerTolvik::PlayWarringTimeSFX() {
+  if (auto* sound = API::Sound::SoundManager::Ins) warningSFX = sound->PlaySFX(kTimeWarningSfx, false, nullptr, false);
+}
+
+void GameManagerTolvik::OnPauseGame(bool isPause) {
+  auto* sound = API::Sound::SoundManager::Ins;
+  if (!warningSFX || !sound) return;
+  if (isPause) sound->PauseAudioSource(warningSFX);
+  else sound->UnPauseAudioSource(warningSFX);
+}
+
+eng::Vector3 GameManagerTolvik::GetGateTeleportPos() const {
+  return curMap && curMap->GateTeleportPos ? curMap->GateTeleportPos->position() : eng::Vector3{};
+}
+
+CollectItemControllerTolvik* GameManagerTolvik::GetItemClosestToCollect(eng::Vector3 pos) const {
+  CollectItemControllerTolvik* best = nullptr;
+  float bestDist = std::numeric_limits<float>::max();
+  for (auto* item : collectItem) {
+    float d = (item->transform()->position() - pos).magnitude();
+    if (d < bestDist) bestDist = d, best = item;
+  }
+  return best;
+}
+
+GateControllerTolvik* GameManagerTolvik::GetGateController(eng::Vector3 pos) const {
+  GateControllerTolvik* best = nullptr;
+  float bestDist = std::numeric_limits<float>::max();
+  for (auto* gate : openGate) {
+    float d = (gate->transform()->position() - pos).magnitude();
+    if (d < bestDist) bestDist = d, best = gate;
+  }
+  return best;
+}
+
+std::optional<BotHiderMoveData> GameManagerTolvik::GetRandomHiderPos() {
+  return curMap ? curMap->GetRandomHiderBotPos() : std::nullopt;
+}
+bool GameManagerTolvik::CheckPosStillAvalable(const BotHiderMoveData& d) const { return curMap && curMap->CheckPosStillAvalable(d); }
+void GameManagerTolvik::SetPosAvalable(const BotHiderMoveData& d) {
+  if (curMap) curMap->SetPosAvalable(d);
+}
+void GameManagerTolvik::OnHiderReachPos(const BotHiderMoveData& d) {
+  if (curMap) curMap->OnHiderBotReachPos(d);
+}
+
+BotSeekerMoveData GameManagerTolvik::GetRandomRoomObjectAttack(int preRoomId) {
+  BotSeekerMoveData d;
+  if (!curMap) return d;
+  int r = curMap->PlayerRoomId();
+  RoomControllerTolvik* room = curMap->GetRandomTargetRoom(curPlayerTeam, preRoomId);
+  if (!room) return d;
+  d.RoomId = room->roomId;
+  d.RoomTargetObject = room->GetObjectPos();
+  d.HavePlayer = r == room->roomId;
+  return d;
+}
+
+BotSeekerMoveData GameManagerTolvik::UpdateMoveData(BotSeekerMoveData data) {
+  RoomControllerTolvik* room = curMap ? curMap->GetRoom(data.RoomId) : nullptr;
+  if (!room) return data;
+  data.RoomTargetObject = room->GetObjectPos();
+  data.HavePlayer = room->roomId == curMap->PlayerRoomId();
+  return data;
+}
+
+// ---- authored fields ----------------------------------------------------------------------
+
+void GameManagerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadContext& ctx) {
+  if (f.Has("cameraSize")) {
+    cameraSize.clear();
+    for (size_t i = 0; i < f["cameraSize"].size(); ++i) cameraSize.push_back(f["cameraSize"][i].AsInt());
+    if (cameraSize.size() != 3) f["cameraSize"].Fail("three fields of view, one per zoom step");
+  }
+  if (f.Has("skyBoxMat")) {
+    skyBoxMat.clear();
+    eng::JsonNode list = f["skyBoxMat"];
+    for (size_t i = 0; i < list.size(); ++i) {
+      SkyBoxTolvik s;
+      s.top = list[i].GetColor("top", s.top);
+      s.horizon = list[i].GetColor("horizon", s.horizon);
+      s.ground = list[i].GetColor("ground", s.ground);
+      skyBoxMat.push_back(s);
+    }
+  }
+  if (f.Has("virtualCam")) virtualCam = ctx.ResolveComponent<eng::VirtualCamera>(f["virtualCam"]);
+  if (f.Has("player")) player = ctx.ResolveComponent<BaseCharacterControllerTolvik>(f["player"]);
+}

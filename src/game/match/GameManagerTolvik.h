@@ -1,0 +1,164 @@
+#pragma once
+// The match controller. It opens the first screens at start-up, loads the chosen map's
+// scene next to the main scene, resets the pool and the rooms, spawns the seeker and hider
+// bots one by one, places the player once a team is chosen, runs the preparation and
+// playing countdowns, spawns the collectible items and then the gates, decides win and
+// loss, tells every character that the match ended, records the result, logs analytics and
+// opens the result popups. It also carries the tutorial hooks of the first two matches and
+// the in-match queries characters forward to the map.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "game/characters/Team.h"
+#include "game/data/EventTolvik.h"
+#include "game/match/GameStateTolvik.h"
+#include "game/match/MapRecordsTolvik.h"
+
+namespace eng {
+class AudioSource;
+class VirtualCamera;
+}  // namespace eng
+class BaseCharacterControllerTolvik;
+class CollectItemControllerTolvik;
+class GateControllerTolvik;
+class MapControllerTolvik;
+class RoomControllerTolvik;
+struct CollectItemDataTolvik;
+struct MapDataTolvik;
+
+// One sky of the sky-box list: the gradient the renderer draws behind the map.
+struct SkyBoxTolvik {
+  eng::Color top{0.30f, 0.55f, 0.90f, 1};
+  eng::Color horizon{0.80f, 0.88f, 0.95f, 1};
+  eng::Color ground{0.55f, 0.57f, 0.60f, 1};
+};
+
+class GameManagerTolvik : public eng::Behaviour {
+ public:
+  static inline GameManagerTolvik* Ins = nullptr;
+
+  bool IsLoadDone = false;
+  GameState CurState = GameState::Playing;
+  EventTolvik<int> WaitCountDown;                  // preparation seconds left
+  EventTolvik<> StartGame;                         // the playing phase begins
+  EventTolvik<Team, std::string> PlayerChooseRole;  // the player's team and the mission word
+  EventTolvik<int> GameplayCountDown;              // playing seconds left
+  EventTolvik<int, int> OnHiderFound;              // hiders still in play, seekers in the match
+  EventTolvik<> EndGame;                           // the match ended (win, loss or leave)
+  std::function<void()> TurnOffTutorial;           // set by the tutorial overlay
+  EventTolvik<int> OnSpecialUseBooster;            // 0 speed booster, 1 show-hider booster
+  EventTolvik<int, int> OnItemCollected;           // progress and target
+
+  // Authored.
+  eng::VirtualCamera* virtualCam = nullptr;
+  std::vector<int> cameraSize{60, 50, 70};  // field of view per zoom step 0, 1, 2
+  std::vector<SkyBoxTolvik> skyBoxMat;
+  // The player character (the main scene's player object).
+  BaseCharacterControllerTolvik* player = nullptr;
+  // A fixed team instead of the role popup (command line and scenario runs).
+  std::optional<Team> fixedRole;
+  // The first remote setting: may the player get a random trial skin. Read when the role
+  // is set up; no setting means no trial skins.
+  std::function<bool()> FirstRemoteSetting;
+
+  // Match state.
+  std::vector<BaseCharacterControllerTolvik*> hiders;
+  std::vector<BaseCharacterControllerTolvik*> seekers;
+  std::vector<int> canUseBotData;
+  std::vector<CollectItemControllerTolvik*> collectItem;
+  std::vector<GateControllerTolvik*> openGate;
+  int curCollectedItem = 0;
+  int numCollectToWin = 0;
+  int gameplayTime = 0;
+  int numHiders = 0;
+  int curNumHiders = 0;
+  int numSeekers = 0;
+  const CollectItemDataTolvik* curCollectItem = nullptr;
+  bool IsSpecialCharacter = false;
+  uint32_t checkLayer = 0;
+  eng::AudioSource* warningSFX = nullptr;
+  std::vector<eng::Transform*> hiderSpawnPos;
+  std::vector<eng::Transform*> seekerSpawnPos;
+  // The preparation k of the current match (the hider index at which the HUD opens).
+  int hudHiderIndex = 0;
+
+  int CurMapId() const { return curMapId; }
+  const MapDataTolvik* CurMapData() const { return curMapData; }
+  Team CurPlayerTeam() const { return curPlayerTeam; }
+  MapControllerTolvik* CurMap() const { return curMap; }
+  BaseCharacterControllerTolvik* Player() const { return player; }
+  bool IsPlayingCountdownRunning() const;
+
+  // ---- operations of the match flow ----------------------------------------------------
+  void OnPlayButtonClick(int mapId);
+  void OnReplay();
+  void LoadMap(const MapDataTolvik& map);
+  void SetupGame();
+  void SetupPlayerRole(Team team, bool isSpecial);
+  void StartPlayGame();
+  void HiderFound(bool isPlayer, bool isPlayerKill);
+  void HiderGoThroughGate(bool isPlayer);
+  void OnItemCollect(CollectItemControllerTolvik* item);
+  void OnWin();
+  void OnLose(int type);
+  void ShowWinPopup();
+  void AddTime(int num);
+  void Revival();
+  void OnLeaveGame();
+  void OffTutorial();
+  void SetMap(MapControllerTolvik* map) { curMap = map; }
+
+  // ---- what characters and the HUD ask during play -------------------------------------
+  void UseShowHiderBooster();
+  void SpawnItem();
+  void PlayWarringTimeSFX();
+  void OnPauseGame(bool isPause);
+  eng::Vector3 GetGateTeleportPos() const;
+  CollectItemControllerTolvik* GetItemClosestToCollect(eng::Vector3 pos) const;
+  GateControllerTolvik* GetGateController(eng::Vector3 pos) const;
+  std::optional<BotHiderMoveData> GetRandomHiderPos();
+  bool CheckPosStillAvalable(const BotHiderMoveData& moveData) const;
+  void SetPosAvalable(const BotHiderMoveData& moveData);
+  void OnHiderReachPos(const BotHiderMoveData& moveData);
+  BotSeekerMoveData GetRandomRoomObjectAttack(int preRoomId);
+  BotSeekerMoveData UpdateMoveData(BotSeekerMoveData data);
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  // Fields: "cameraSize" [3 ints], "skyBoxMat" [{"top","horizon","ground"} colours],
+  // "virtualCam" and "player" (object paths).
+  void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
+
+ private:
+  eng::Routine WaitForProfile();
+  eng::Routine LoadMapScene(const MapDataTolvik* map);
+  eng::Routine SpawnSeekers();
+  eng::Routine SpawnHiders();
+  eng::Routine LoadingOffWait();
+  eng::Routine PreparationCountdown(int t);
+  eng::Routine PlayingCountdown();
+  eng::Routine TutorialHintWait();
+  void OpenGameplay(int t);
+  void SpawnCollectItem();
+  void SpawnGate();
+  void EndAll(bool playerSideWins, bool leaving);
+  void StopWarning();
+  bool IsLoadingScreenOff() const;
+  std::string RoleName() const;
+  void LogLevel(const char* state);
+  template <class T>
+  void Shuffle(std::vector<T>& v);
+
+  MapControllerTolvik* curMap = nullptr;
+  int curMapId = -1;
+  const MapDataTolvik* curMapData = nullptr;
+  Team curPlayerTeam = Team::Seeker;
+  eng::Coroutine gameplayCountDown;
+  eng::Coroutine seekerSpawning, hiderSpawning;
+  bool warningPaused = false;
+};

@@ -1,0 +1,45 @@
+#include "game/match/GameMatchControllerModule.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/data/DynamicDataManagerTolvik.h"
+#include "game/match/CollectItemControllerTolvik.h"
+#include "game/match/GameManagerTolvik.h"
+#include "game/match/GateControllerTolvik.h"
+#include "game/match/MapControllerTolvik.h"
+#include "game/match/MatchLauncherTolvik.h"
+#include "game/match/MinimalLoadingPanelTolvik.h"
+#include "game/match/MinimalScreenTolvik.h"
+#include "game/match/PoolManagerTolvik.h"
+#include "game/match/RoomControllerTolvik.h"
+
+void RegisterGameMatchControllerModule(eng::World& world) {
+  auto& reg = world.registry();
+  reg.Register<GameManagerTolvik>("GameManagerTolvik");
+  reg.Register<MapControllerTolvik>("MapControllerTolvik");
+  reg.Register<RoomControllerTolvik>("RoomControllerTolvik");
+  reg.Register<CollectItemControllerTolvik>("CollectItemControllerTolvik");
+  reg.Register<GateControllerTolvik>("GateControllerTolvik");
+  reg.Register<MinimalLoadingPanelTolvik>("MinimalLoadingPanelTolvik");
+  reg.Register<MinimalScreenTolvik>("MinimalScreenTolvik");
+}
+
+void MatchLauncherTolvik::Start() { StartCoroutine(Launch()); }
+
+eng::Routine MatchLauncherTolvik::Launch() {
+  co_await eng::WaitUntil([] {
+    return GameManagerTolvik::Ins && DynamicDataManagerTolvik::Ins && DynamicDataManagerTolvik::Ins->IsDataLoaded &&
+           PoolManagerTolvik::Ins && PoolManagerTolvik::Ins->IsPrepared();
+  });
+  GameManagerTolvik::Ins->fixedRole = role;
+  GameManagerTolvik::Ins->OnPlayButtonClick(mapIndex);
+  world().Destroy(gameObject());
+}
+
+void StartMatchWhenReady(eng::World& world, int mapIndex, std::optional<Team> role) {
+  eng::GameObject* go = world.CreateGameObject("MatchLauncher");
+  world.DontDestroyOnLoad(go);
+  auto* l = go->AddComponent<MatchLauncherTolvik>();
+  l->mapIndex = mapIndex;
+  l->role = role;
+}

@@ -1,0 +1,22 @@
+#include "game/match/MinimalLoadingPanelTolvik.h"
+
+#include <any>
+
+#include "game/data/DynamicDataManagerTolvik.h"
+#include "game/match/GameManagerTolvik.h"
+#include "game/ui/framework/CanvasManager.h"
+
+void MinimalLoadingPanelTolvik::Init(const API::UI::UIParams& initParams) {
+  BaseUIMenu::Init(initParams);
+  loadingType = 0;
+  if (!initParams.empty())
+    if (auto* t = std::any_cast<int>(&initParams[0])) loadingType = *t;
+}
+
+void MinimalLoadingPanelTolvik::Update() {
+  bool ready = loadingType == 0 ? DynamicDataManagerTolvik::Ins && DynamicDataManagerTolvik::Ins->IsDataLoaded
+                                : GameManagerTolvik::Ins && GameManagerTolvik::Ins->IsLoadDone;
+  if (!ready) return;
+  if (auto* cm = API::UI::CanvasManager::Ins) cm->CloseUI(this);
+  else Close();
+}

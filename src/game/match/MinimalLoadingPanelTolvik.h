@@ -1,0 +1,13 @@
+#pragma once
+// The minimal Loading screen the game uses until the full loading panel is built: a
+// backdrop that closes itself once what it covers is ready (type 0: the profile has
+// loaded; type 1: the match controller reports IsLoadDone).
+#include "game/ui/framework/BaseUIMenu.h"
+
+class MinimalLoadingPanelTolvik : public API::UI::BaseUIMenu {
+ public:
+  int loadingType = 0;
+
+  void Init(const API::UI::UIParams& initParams) override;
+  void Update() override;
+};

@@ -1,0 +1,6 @@
+#pragma once
+// A screen that shows its template and nothing more: what the match flow opens for the
+// Home, Gameplay, role, tutorial and result screens until their own controllers are built.
+#include "game/ui/framework/BaseUIMenu.h"
+
+class MinimalScreenTolvik : public API::UI::BaseUIMenu {};

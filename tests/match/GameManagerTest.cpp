@@ -1,0 +1,405 @@
+// The match controller on a real map scene: spawning and the preparation countdown, the
+// player's role, items and gates, the win and loss rules in their order, continuing after
+// a loss, leaving, the tutorial matches and replays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "MatchTestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "game/data/DynamicDataManagerTolvik.h"
+#include "game/data/StaticDataManagerTolvik.h"
+#include "game/match/CollectItemControllerTolvik.h"
+#include "game/match/GameManagerTolvik.h"
+#include "game/match/GateControllerTolvik.h"
+#include "game/match/MapControllerTolvik.h"
+#include "game/match/RoomControllerTolvik.h"
+
+using namespace matchtest;
+
+namespace {
+
+constexpr int kHouse = 0;  // "Cozy House"
+constexpr int kSchool = 1;  // "Old School"
+
+const MapDataTolvik& Row(int i) { return StaticDataManagerTolvik::Ins->MapData->Data[static_cast<size_t>(i)]; }
+
+// Steps until the playing phase has begun.
+bool UntilPlaying(MatchWorld& mw) {
+  bool started = false;
+  mw.gm->StartGame.Add([&] { started = true; });
+  return mw.test().StepUntil([&] { return started; }, 20);
+}
+
+}  // namespace
+
+// Spawning fills both teams side by side; the HUD opens at hider index k with 16 - k
+// seconds of preparation, counted down once a second to 0.
+TEST(GameManagerMatch, SpawnsBothTeamsAndCountsThePreparationDown) {
+  MatchWorld mw(3);
+  std::vector<int> ticks;
+  std::vector<int> hidersWhenHudOpened;
+  mw.gm->WaitCountDown.Add([&](int t) {
+    if (ticks.empty()) hidersWhenHudOpened.push_back(mw.gm->numHiders);
+    ticks.push_back(t);
+  });
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  const int k = mw.gm->hudHiderIndex;
+  ASSERT_GE(k, 1);
+  ASSERT_LE(k, 5);
+  ASSERT_FALSE(ticks.empty());
+  EXPECT_EQ(ticks.front(), 16 - k);
+  EXPECT_EQ(hidersWhenHudOpened.front(), k) << "the HUD opens when hider index k is reached";
+  EXPECT_EQ(mw.HiderBots().size(), size_t(Row(kHouse).NumHider));
+  EXPECT_EQ(mw.SeekerBots().size(), size_t(Row(kHouse).NumSeeker));
+  // Bot names are all different, and no bot wears skin 0.
+  ASSERT_TRUE(UntilPlaying(mw));
+  for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], ticks[i - 1] - 1);
+  EXPECT_EQ(ticks.back(), 0);
+  EXPECT_EQ(mw.Opened("Gameplay"), 1);
+  EXPECT_EQ(mw.Opened("SelectRolePopup"), 0) << "the fixed role stands in for the popup";
+  // Seekers were sent to their start points when the hunt began.
+  for (auto* s : mw.SeekerBots()) EXPECT_EQ(s->teleports, 1);
+  EXPECT_EQ(mw.gm->collectItem.size(), size_t(Row(kHouse).NumItemCollect));
+  EXPECT_EQ(mw.player->arrows, 1);
+}
+
+// The preparation countdown ticks once a second of game time: 13 … 0 for k = 3.
+TEST(GameManagerMatch, PreparationOfKEquals3RunsFrom13To0) {
+  for (uint64_t seed = 1; seed < 40; ++seed) {
+    MatchWorld mw(seed);
+    std::vector<std::pair<int, double>> ticks;
+    mw.gm->WaitCountDown.Add([&](int t) { ticks.push_back({t, mw.world().time().time}); });
+    ASSERT_TRUE(mw.StartMatch(kHouse, Team::Seeker));
+    if (mw.gm->hudHiderIndex != 3) continue;
+    ASSERT_TRUE(UntilPlaying(mw));
+    ASSERT_EQ(ticks.size(), 14u);
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(ticks[size_t(i)].first, 13 - i);
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i].second - ticks[i - 1].second, 1.0, 0.02);
+    return;
+  }
+  FAIL() << "no seed drew k = 3";
+}
+
+TEST(GameManagerRole, HiderAndSeekerSetupAndTheirEvents) {
+  MatchWorld mw(5);
+  std::vector<std::pair<Team, std::string>> chosen;
+  mw.gm->PlayerChooseRole.Add([&](Team t, std::string w) { chosen.push_back({t, w}); });
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  ASSERT_TRUE(mw.test().StepUntil([&] { return !chosen.empty(); }, 20));
+  EXPECT_EQ(mw.player->role, Team::Hider);
+  EXPECT_EQ(chosen[0].first, Team::Hider);
+  EXPECT_EQ(chosen[0].second, mw.gm->curCollectItem->ItemName);
+  EXPECT_EQ(mw.gm->numCollectToWin, Row(kHouse).NumItemCollect);
+  EXPECT_NE(std::find(mw.gm->hiders.begin(), mw.gm->hiders.end(), mw.player), mw.gm->hiders.end());
+  EXPECT_EQ(mw.player->setupSkin, DynamicDataManagerTolvik::Ins->CurSkin());
+  ASSERT_EQ(mw.player->setupParams.size(), 2u);
+  EXPECT_EQ(std::any_cast<std::string>(mw.player->setupParams[0]), DynamicDataManagerTolvik::Ins->UserName());
+  // The player hider starts in the room of its spawn choice.
+  ASSERT_NE(mw.player->curInRoom, nullptr);
+  bool fromChoices = false;
+  for (auto& c : mw.map()->SpawnPlayerHiderPos) fromChoices |= c.StartRoom == mw.player->curInRoom;
+  EXPECT_TRUE(fromChoices);
+  bool logged = false;
+  for (auto& e : mw.Events()) logged |= e.find("level_cozy_house") != std::string::npos && e.find("start") != std::string::npos &&
+                                        e.find("hider") != std::string::npos;
+  EXPECT_TRUE(logged);
+  EXPECT_FALSE(mw.map()->mapViewCam->activeSelf()) << "the overview camera is off once the role is set";
+}
+
+TEST(GameManagerRole, SpecialHiderWearsSkin26AndTrialSkinsNeedTheRemoteSwitch) {
+  MatchWorld mw(6);
+  mw.gm->FirstRemoteSetting = [] { return true; };
+  ASSERT_TRUE(mw.StartMatch(kHouse, std::nullopt));
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.Opened("SelectRolePopup") == 1; }, 20));
+  mw.gm->SetupPlayerRole(Team::Hider, true);
+  EXPECT_EQ(mw.player->setupSkin, 26);
+  EXPECT_EQ(DynamicDataManagerTolvik::Ins->NumRandomSkin(), 0) << "the special hider gets no trial skin";
+  mw.gm->SetupPlayerRole(Team::Seeker, false);
+  EXPECT_EQ(DynamicDataManagerTolvik::Ins->NumRandomSkin(), 1);
+  EXPECT_LE(mw.player->setupSkin, int(StaticDataManagerTolvik::Ins->SeekerSkinData->Data.size()) - 2);
+}
+
+// A hider match is won when the time runs out, even after bots died; a seeker match is lost
+// with type 1.
+TEST(GameManagerEnd, TimeOutWinsForAHiderAndLosesForASeeker) {
+  for (Team team : {Team::Hider, Team::Seeker}) {
+    MatchWorld mw(8);
+    ASSERT_TRUE(mw.StartMatch(kHouse, team));
+    ASSERT_TRUE(UntilPlaying(mw));
+    if (team == Team::Hider) mw.gm->HiderFound(false, false);
+    mw.gm->gameplayTime = 2;
+    ASSERT_TRUE(mw.test().StepUntil([&] { return mw.gm->CurState == GameState::End; }, 5));
+    if (team == Team::Hider) {
+      EXPECT_EQ(mw.Opened("WinPopup"), 0) << "the Win popup waits 2 s";
+      mw.test().StepSeconds(2.1);
+      ASSERT_EQ(mw.Opened("WinPopup"), 1);
+      auto& p = mw.Screen("WinPopup")->inits[0];
+      EXPECT_EQ(IntParam(p, 0), Row(kHouse).WinCoinPrize);
+      EXPECT_EQ(IntParam(p, 1), Row(kHouse).WinGemPrize);
+      EXPECT_EQ(std::any_cast<Team>(p[2]), Team::Hider);
+      EXPECT_EQ(DynamicDataManagerTolvik::Ins->MapSaveData[kHouse].NumWin, 1);
+      EXPECT_TRUE(mw.player->calls.lastIsWin);
+      for (auto* s : mw.SeekerBots()) EXPECT_FALSE(s->calls.lastIsWin);
+    } else {
+      ASSERT_EQ(mw.Opened("LosePopup"), 1);
+      EXPECT_EQ(IntParam(mw.Screen("LosePopup")->inits[0], 0), 1);
+      EXPECT_EQ(DynamicDataManagerTolvik::Ins->MapSaveData[kHouse].NumLose, 0) << "the Lose popup records the loss";
+      for (auto* h : mw.HiderBots()) EXPECT_TRUE(h->calls.lastIsWin);
+      EXPECT_FALSE(mw.player->calls.lastIsWin);
+    }
+  }
+}
+
+// Seeker match with three kills needed: kills by the player count, deaths by other seekers
+// only reduce the hiders; the third kill wins while hiders remain.
+TEST(GameManagerEnd, SeekerKillsAndTheLastHider) {
+  {
+    MatchWorld mw(9);
+    std::vector<std::pair<int, int>> progress;
+    mw.gm->OnItemCollected.Add([&](int a, int b) { progress.push_back({a, b}); });
+    ASSERT_TRUE(mw.StartMatch(kHouse, Team::Seeker));
+    ASSERT_TRUE(UntilPlaying(mw));
+    mw.gm->numCollectToWin = 3;
+    const int hiders = mw.gm->curNumHiders;
+    mw.gm->HiderFound(false, false);  // another seeker's kill
+    EXPECT_EQ(mw.gm->curNumHiders, hiders - 1);
+    EXPECT_EQ(mw.gm->curCollectedItem, 0);
+    mw.gm->HiderFound(false, true);
+    mw.gm->HiderFound(false, true);
+    EXPECT_EQ(mw.gm->CurState, GameState::Playing);
+    mw.gm->HiderFound(false, true);
+    EXPECT_EQ(mw.gm->CurState, GameState::End);
+    EXPECT_EQ(progress.back(), (std::pair<int, int>{3, 3}));
+    EXPECT_GT(mw.gm->curNumHiders, 0);
+  }
+  // The last hider's death wins whatever the kill count.
+  MatchWorld mw2(10);
+  ASSERT_TRUE(mw2.StartMatch(kHouse, Team::Seeker));
+  ASSERT_TRUE(UntilPlaying(mw2));
+  while (mw2.gm->curNumHiders > 1) mw2.gm->HiderFound(false, false);
+  EXPECT_EQ(mw2.gm->CurState, GameState::Playing);
+  mw2.gm->HiderFound(false, false);
+  EXPECT_EQ(mw2.gm->CurState, GameState::End);
+  EXPECT_EQ(mw2.gm->curCollectedItem, 0);
+}
+
+// A caught player hider loses at once: Lose with [0, map index, ceil(0.25 × WinCoinPrize)].
+// A map whose prize is 10 offers 3; Old School's 150 offers 38.
+TEST(GameManagerEnd, CaughtPlayerHiderOpensLoseWithTheQuarterPrize) {
+  for (int prize : {10, -1}) {
+    MatchWorld mw(12);
+    ASSERT_TRUE(mw.StartMatch(kSchool, Team::Hider));
+    ASSERT_TRUE(UntilPlaying(mw));
+    MapDataTolvik tenCoins = Row(kSchool);
+    if (prize == 10) {
+      tenCoins.WinCoinPrize = 10;
+      // The same map scene is loaded: the match restarts on it at once.
+      mw.gm->LoadMap(tenCoins);
+      ASSERT_TRUE(UntilPlaying(mw));
+    }
+    mw.gm->HiderFound(true, true);
+    ASSERT_EQ(mw.Opened("LosePopup"), 1);
+    auto& p = mw.Screen("LosePopup")->inits[0];
+    EXPECT_EQ(IntParam(p, 0), 0);
+    EXPECT_EQ(IntParam(p, 1), kSchool);
+    EXPECT_EQ(IntParam(p, 2), prize == 10 ? 3 : 38);
+    EXPECT_EQ(mw.gm->CurState, GameState::End);
+  }
+}
+
+TEST(GameManagerEnd, WinThenLoseShowsOnlyWinAndGatePassWins) {
+  MatchWorld mw(13);
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  ASSERT_TRUE(UntilPlaying(mw));
+  int ends = 0;
+  mw.gm->EndGame.Add([&] { ++ends; });
+  const int before = mw.gm->curNumHiders;
+  mw.gm->HiderGoThroughGate(true);
+  EXPECT_EQ(mw.gm->curNumHiders, before - 1);
+  mw.gm->OnLose(0);
+  mw.gm->OnWin();
+  mw.test().StepSeconds(2.5);
+  EXPECT_EQ(mw.Opened("WinPopup"), 1);
+  EXPECT_EQ(mw.Opened("LosePopup"), 0);
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(mw.gm->IsPlayingCountdownRunning());
+}
+
+// Collecting the last needed item spawns the map's gates once; items not listed, or any
+// item in a seeker match, change nothing.
+TEST(GameManagerItems, LastItemOpensTheGatesOnce) {
+  {
+    MatchWorld mw(14);
+    ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+    ASSERT_TRUE(UntilPlaying(mw));
+    auto items = mw.gm->collectItem;
+    ASSERT_EQ(int(items.size()), Row(kHouse).NumItemCollect);
+    // Items stand on distinct collectible points of the map.
+    for (size_t i = 0; i < items.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_GT((items[i]->transform()->position() - items[j]->transform()->position()).magnitude(), 0.1f);
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+      EXPECT_TRUE(items[i]->TryCollect(mw.player->gameObject()));
+      EXPECT_TRUE(mw.gm->openGate.empty());
+    }
+    mw.gm->OnItemCollect(items[0]);  // already taken
+    EXPECT_EQ(mw.gm->curCollectedItem, int(items.size()) - 1);
+    EXPECT_TRUE(items.back()->TryCollect(mw.player->gameObject()));
+    EXPECT_EQ(int(mw.gm->openGate.size()), Row(kHouse).NumGate);
+    for (auto* h : mw.HiderBots()) EXPECT_EQ(h->calls.canGate, 1);
+    EXPECT_EQ(mw.player->calls.canGate, 1);
+    mw.gm->OnItemCollect(items.back());
+    EXPECT_EQ(int(mw.gm->openGate.size()), Row(kHouse).NumGate) << "gates open once";
+  }
+  // A seeker match ignores items; one hider bot was sent for them.
+  MatchWorld mw2(15);
+  ASSERT_TRUE(mw2.StartMatch(kHouse, Team::Seeker));
+  ASSERT_TRUE(UntilPlaying(mw2));
+  int sent = 0;
+  for (auto* h : mw2.HiderBots()) sent += h->calls.canCollect;
+  EXPECT_EQ(sent, 1);
+  ASSERT_FALSE(mw2.player->CollectItem());
+  mw2.gm->OnItemCollect(mw2.gm->collectItem.front());
+  EXPECT_EQ(mw2.gm->curCollectedItem, 0);
+}
+
+TEST(GameManagerContinue, AddTimeAndRevival) {
+  {
+    MatchWorld mw(16);
+    ASSERT_TRUE(mw.StartMatch(kHouse, Team::Seeker));
+    ASSERT_TRUE(UntilPlaying(mw));
+    mw.gm->gameplayTime = 1;
+    ASSERT_TRUE(mw.test().StepUntil([&] { return mw.gm->CurState == GameState::End; }, 3));
+    mw.gm->AddTime(20);
+    EXPECT_EQ(mw.gm->CurState, GameState::Playing);
+    EXPECT_EQ(mw.gm->gameplayTime, 20);
+    EXPECT_TRUE(mw.gm->IsPlayingCountdownRunning());
+    for (auto* s : mw.SeekerBots()) EXPECT_EQ(s->calls.continues, 1);
+    mw.test().StepSeconds(1.05);
+    EXPECT_EQ(mw.gm->gameplayTime, 19);
+  }
+  MatchWorld mw2(17);
+  std::vector<int> boosters;
+  mw2.gm->OnSpecialUseBooster.Add([&](int b) { boosters.push_back(b); });
+  ASSERT_TRUE(mw2.StartMatch(kHouse, Team::Hider));
+  ASSERT_TRUE(UntilPlaying(mw2));
+  const int hiders = mw2.gm->curNumHiders;
+  mw2.gm->HiderFound(true, true);
+  mw2.gm->Revival();
+  EXPECT_EQ(mw2.gm->curNumHiders, hiders);
+  EXPECT_EQ(mw2.player->revivals, 1);
+  EXPECT_NE(mw2.player->revivalRoom, nullptr);
+  EXPECT_EQ(boosters, std::vector<int>{0});
+  EXPECT_TRUE(mw2.gm->IsPlayingCountdownRunning());
+  // A second loss after the revival is a loss again.
+  mw2.gm->HiderFound(true, true);
+  EXPECT_EQ(mw2.Opened("LosePopup"), 2);
+}
+
+TEST(GameManagerLeave, LeavingEndsEveryoneAndReturnsThePool) {
+  MatchWorld mw(18);
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  ASSERT_TRUE(UntilPlaying(mw));
+  int ends = 0;
+  mw.gm->EndGame.Add([&] { ++ends; });
+  auto bots = mw.HiderBots();
+  mw.gm->OnLeaveGame();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(mw.gm->CurState, GameState::End);
+  EXPECT_FALSE(mw.gm->IsPlayingCountdownRunning());
+  for (auto* b : bots) {
+    EXPECT_EQ(b->calls.endGames, 1);
+    EXPECT_FALSE(b->calls.lastIsWin);
+    EXPECT_FALSE(b->gameObject()->activeSelf()) << "back in the pool";
+  }
+  int gameplayTime = mw.gm->gameplayTime;
+  mw.test().StepSeconds(2);
+  EXPECT_EQ(mw.gm->gameplayTime, gameplayTime) << "no countdown after leaving";
+}
+
+// A replay on the loaded map draws everything again without reloading its scene.
+TEST(GameManagerReplay, ReplayRedrawsObjectsSpawnsAndBots) {
+  MatchWorld mw(19);
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  ASSERT_TRUE(UntilPlaying(mw));
+  MapControllerTolvik* map = mw.map();
+  auto layout = [&] {
+    std::vector<std::pair<int, int>> out;
+    for (auto* r : map->rooms)
+      for (auto& e : r->inRoomCharacter)
+        if (!dynamic_cast<BaseCharacterControllerTolvik*>(e.ObjectController))
+          out.push_back({r->roomId, e.ObjectController->CurObjectId() * 1000 + int(e.ObjectController->transform()->position().x * 10)});
+    return out;
+  };
+  auto firstLayout = layout();
+  auto firstOrder = mw.gm->hiderSpawnPos;
+  mw.gm->OnWin();
+  mw.gm->OnReplay();
+  ASSERT_EQ(mw.map(), map) << "the loaded map is reused";
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.HiderBots().size() == size_t(Row(kHouse).NumHider); }, 20));
+  EXPECT_NE(layout(), firstLayout);
+  EXPECT_NE(mw.gm->hiderSpawnPos, firstOrder);
+  EXPECT_EQ(mw.gm->collectItem.size(), 0u) << "items come with the playing phase";
+  ASSERT_TRUE(UntilPlaying(mw));
+  EXPECT_EQ(mw.player->roleSetups, 2) << "the role is set up again";
+  EXPECT_EQ(mw.gm->CurState, GameState::Playing);
+}
+
+// The first match: one seeker fewer, the player is a hider without the popup and the
+// tutorial opens 2 s later; the second: one hider fewer and the player is a seeker.
+TEST(GameManagerTutorial, FirstTwoMatches) {
+  {
+    MatchWorld mw(20, 1);
+    ASSERT_TRUE(mw.StartMatch(kHouse, std::nullopt));
+    EXPECT_EQ(mw.SeekerBots().size(), size_t(Row(kHouse).NumSeeker - 1));
+    ASSERT_TRUE(mw.test().StepUntil([&] { return mw.Opened("Tutorial") == 1; }, 20));
+    EXPECT_EQ(mw.player->role, Team::Hider);
+    EXPECT_EQ(mw.Opened("SelectRolePopup"), 0);
+    EXPECT_EQ(IntParam(mw.Screen("Tutorial")->inits[0], 0), 0);
+    EXPECT_EQ(DynamicDataManagerTolvik::Ins->TutorialStep(), 2);
+    // The player moved: 3 s later the second hint, step 3.
+    int turnedOff = 0;
+    mw.gm->TurnOffTutorial = [&] { ++turnedOff; };
+    mw.gm->OffTutorial();
+    EXPECT_EQ(turnedOff, 1);
+    mw.test().StepSeconds(3.1);
+    EXPECT_EQ(mw.Opened("Tutorial"), 2);
+    EXPECT_EQ(DynamicDataManagerTolvik::Ins->TutorialStep(), 3);
+    // The next set-up makes the second match the seeker tutorial.
+    mw.gm->OnWin();
+    mw.gm->OnReplay();
+    EXPECT_EQ(DynamicDataManagerTolvik::Ins->TutorialStep(), 5);
+    EXPECT_TRUE(mw.world().log().Contains("AddTutorialStep"));
+  }
+  {
+    MatchWorld mw(21, 5);
+    ASSERT_TRUE(mw.StartMatch(kHouse, std::nullopt));
+    EXPECT_EQ(mw.HiderBots().size(), size_t(Row(kHouse).NumHider - 1));
+    ASSERT_TRUE(mw.test().StepUntil([&] { return mw.player->roleSetups == 1; }, 20));
+    EXPECT_EQ(mw.player->role, Team::Seeker);
+    EXPECT_EQ(mw.Opened("SelectRolePopup"), 0);
+    // The show-hider booster fired once at once.
+    int shown = 0;
+    for (auto* h : mw.HiderBots()) shown += h->calls.boosterShown;
+    EXPECT_EQ(shown, 1);
+  }
+}
+
+// A map with fewer hiders than the HUD index opens the HUD after its last hider.
+TEST(GameManagerMatch, FewHidersStillOpenTheHud) {
+  MatchWorld mw(22);
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  MapDataTolvik two = Row(kHouse);
+  two.NumHider = 1;
+  std::vector<int> ticks;
+  mw.gm->WaitCountDown.Add([&](int t) { ticks.push_back(t); });
+  mw.gm->LoadMap(two);
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.Opened("Gameplay") == 2; }, 10));
+  EXPECT_EQ(mw.HiderBots().size(), 1u);
+  ASSERT_FALSE(ticks.empty());
+  EXPECT_EQ(ticks.front(), 15) << "16 - 1: the preparation of a one-hider map";
+}
