@@ -2,13 +2,16 @@
 // benchmark. Usage:
 //   hs_render_demo [--scene Scenes/Demo] [--frames N] [--screenshot PATH] [--width W]
 //                  [--height H] [--extra-objects N] [--overlay] [--fog linear|exp|off]
-//                  [--sky cube] [--ui-probe]
+//                  [--sky cube] [--ui-probe] [--icon PATH]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include <stb_image_write.h>
+
 #include "engine/core/Loop.h"
+#include "engine/render/Camera.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlPlatform.h"
@@ -26,7 +29,7 @@ int main(int argc, char** argv) {
   long long frames = 60;
   int width = 1280, height = 720, extra = 0;
   bool overlay = false, uiProbe = false;
-  std::string sky;
+  std::string sky, icon;
   std::string fog;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
     else if (a == "--fog") fog = next();
     else if (a == "--sky") sky = next();
     else if (a == "--ui-probe") uiProbe = true;
+    else if (a == "--icon") icon = next();
     else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
@@ -124,6 +128,24 @@ int main(int argc, char** argv) {
     lo.maxFrames = frames;
     lo.screenshotPath = shot;
     rc = eng::RunLoop(world, *platform, lo);
+    if (!icon.empty()) {
+      // A 128×128 portrait of the player on a transparent background, as an icon tool would.
+      auto* camGo = world.CreateGameObject("IconCamera");
+      auto* cam = camGo->AddComponent<eng::Camera>();
+      cam->fieldOfView = 30;
+      eng::Transform* player = world.Find("Player")->transform();
+      // Only the character: it goes on its own layer and the camera draws just that one.
+      player->gameObject()->SetLayerRecursively(5);
+      cam->cullingMask = 1u << 5;
+      camGo->transform()->SetPosition(player->position() + player->forward() * 4.0f + eng::Vector3{0, 0.8f, 0});
+      camGo->transform()->LookAt(player->position() + eng::Vector3{0, 0.7f, 0});
+      std::vector<uint8_t> px;
+      eng::Color clear{0, 0, 0, 0};
+      if (!g->RenderToPixels(cam, 128, 128, &px, &clear) || !stbi_write_png(icon.c_str(), 128, 128, 4, px.data(), 128 * 4)) {
+        std::fprintf(stderr, "icon failed\n");
+        rc = 5;
+      }
+    }
     if (extra > 0 || std::getenv("HS_PRINT_STATS")) {
       const auto& s = g->stats();
       std::printf("draw calls %d, triangles %d, drawn %d, culled %d, cpu %.2f ms\n", s.drawCalls, s.triangles,

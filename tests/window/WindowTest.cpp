@@ -139,6 +139,26 @@ TEST_F(DemoWindow, TheSameShadersDrawTheSamePictureOnOpenGlEs) {
   EXPECT_GT(es.Mean(0, 0, 1, 1).var, 0.002) << "and not a blank one";
 }
 
+TEST_F(DemoWindow, OffscreenPortraitHasATransparentBackground) {
+  std::filesystem::path iconPath = std::filesystem::temp_directory_path() / "hs_window_tests" / "icon.png";
+  std::filesystem::remove(iconPath);
+  RunDemo("icon_run", "--icon \"" + iconPath.string() + "\"");
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(iconPath.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr) << "no icon written";
+  ASSERT_EQ(w, 128);
+  ASSERT_EQ(h, 128);
+  auto at = [&](int x, int y) { return px + (static_cast<size_t>(y) * w + x) * 4; };
+  EXPECT_EQ(at(2, 2)[3], 0) << "corner should be transparent";
+  EXPECT_EQ(at(125, 125)[3], 0);
+  const unsigned char* c = at(64, 64);
+  EXPECT_EQ(c[3], 255) << "the character fills the middle";
+  EXPECT_GT(c[0], 150) << "yellow hider";
+  EXPECT_GT(c[1], 100);
+  EXPECT_LT(c[2], c[1]);
+  stbi_image_free(px);
+}
+
 TEST_F(DemoWindow, ScreenQuadsClipAndTheCubeMapSkyShows) {
   Image img = RunDemo("probe", "--ui-probe --sky cube");
   ASSERT_EQ(img.w, 1280);

@@ -648,6 +648,75 @@ void Graphics::Render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
+  DrawCameras(cams, nullptr);
+
+  // Screen-space layers.
+  for (const Pass& p : std::vector<Pass>(passes_)) p.fn(*this);
+  if (overlay_) DrawOverlay();
+  if (!quads_.empty()) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(d.standard.id);
+    Matrix4x4 ortho;
+    ortho.at(0, 0) = 2.0f / static_cast<float>(w);
+    ortho.at(1, 1) = 2.0f / static_cast<float>(h);
+    ortho.at(2, 2) = 1.0f;
+    ortho.at(0, 3) = -1.0f;
+    ortho.at(1, 3) = -1.0f;
+    glUniformMatrix4fv(d.standard.uViewProj, 1, GL_FALSE, ortho.m);
+    glUniform1f(d.standard.uScreenSpace, 1.0f);
+    Texture* curTex = nullptr;
+    bool curClip = false;
+    Rect curRect;
+    bool first = true;
+    auto flush = [&] { d.DrawStream(GL_TRIANGLES); };
+    for (const ScreenQuad& q : quads_) {
+      Texture* t = q.texture.get();
+      if (first || t != curTex || q.clip != curClip || (q.clip && !(q.clipRect == curRect))) {
+        flush();
+        d.SetEffectState(t, false);
+        if (q.clip) {
+          glEnable(GL_SCISSOR_TEST);
+          glScissor(static_cast<GLint>(std::floor(q.clipRect.x)), static_cast<GLint>(std::floor(q.clipRect.y)),
+                    static_cast<GLsizei>(std::max(0.0f, std::ceil(q.clipRect.width))),
+                    static_cast<GLsizei>(std::max(0.0f, std::ceil(q.clipRect.height))));
+        } else {
+          glDisable(GL_SCISSOR_TEST);
+        }
+        curTex = t;
+        curClip = q.clip;
+        curRect = q.clipRect;
+        first = false;
+      }
+      Vector2 c[4];
+      if (q.useCorners) {
+        for (int i = 0; i < 4; ++i) c[i] = q.corners[i];
+      } else {
+        c[0] = {q.rect.x, q.rect.y};
+        c[1] = {q.rect.x, q.rect.yMax()};
+        c[2] = {q.rect.xMax(), q.rect.yMax()};
+        c[3] = {q.rect.xMax(), q.rect.y};
+      }
+      Vector2 uv[4] = {{q.uv.x, q.uv.y}, {q.uv.x, q.uv.yMax()}, {q.uv.xMax(), q.uv.yMax()}, {q.uv.xMax(), q.uv.y}};
+      uint32_t b = static_cast<uint32_t>(d.verts.size());
+      for (int i = 0; i < 4; ++i) d.verts.push_back(MakeVtx({c[i].x, c[i].y, 0}, {0, 0, -1}, uv[i], q.color));
+      d.idx.insert(d.idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    glUniform1f(d.standard.uScreenSpace, 0.0f);
+    quads_.clear();
+  }
+  glUseProgram(0);
+  debugLines_->EndFrame(world_.time().unscaledTime);
+  stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void Graphics::DrawCameras(const std::vector<Camera*>& cams, const Color* clearOverride) {
+  Device& d = *device_;
   const RenderSettings& s = settings_;
   Light* light = mainLight();
   Vector3 lightDir = light ? light->direction() : s.fallbackLightDirection.normalized();
@@ -669,11 +738,18 @@ void Graphics::Render() {
     d.camUp = cr * Vector3::up();
     d.camForward = cr * Vector3::forward();
     auto planes = FrustumPlanes(d.viewProj);
+    auto InMask = [cam](const Component* c) {
+      int layer = c->gameObject()->layer();
+      return layer >= 0 && layer <= 31 && (cam->cullingMask & (1u << layer)) != 0;
+    };
 
     // Clear and sky.
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    if (cam->clearFlags == CameraClearFlags::SolidColor ||
+    if (clearOverride) {
+      glClearColor(clearOverride->r, clearOverride->g, clearOverride->b, clearOverride->a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam->clearFlags == CameraClearFlags::SolidColor ||
         (cam->clearFlags == CameraClearFlags::Skybox && s.skyMode == SkyMode::None)) {
       Color bg = cam->clearFlags == CameraClearFlags::SolidColor ? cam->backgroundColor : s.skyHorizon;
       glClearColor(bg.r, bg.g, bg.b, 1);
@@ -707,8 +783,7 @@ void Graphics::Render() {
     std::vector<Item> opaque, fade;
     for (MeshRenderer* r : renderers_) {
       if (!r->isActiveAndEnabled() || !r->visible || !r->mesh || !r->sharedMaterial()) continue;
-      int layer = r->gameObject()->layer();
-      if (layer < 0 || layer > 31 || !(cam->cullingMask & (1u << layer))) continue;
+      if (!InMask(r)) continue;
       Bounds b = r->worldBounds();
       if (!Visible(planes, b)) {
         stats_.renderersCulled++;
@@ -743,7 +818,7 @@ void Graphics::Render() {
     glBindVertexArray(0);
 
     // The sky fills what the opaque pass left empty.
-    if (cam->clearFlags == CameraClearFlags::Skybox && s.skyMode != SkyMode::None) {
+    if (!clearOverride && cam->clearFlags == CameraClearFlags::Skybox && s.skyMode != SkyMode::None) {
       Matrix4x4 rotOnly = view;
       rotOnly.at(0, 3) = rotOnly.at(1, 3) = rotOnly.at(2, 3) = 0;
       Matrix4x4 inv = (proj * rotOnly).inverse();
@@ -786,7 +861,7 @@ void Graphics::Render() {
       d.SetEffectState(d.blob.get(), true);
       glDisable(GL_CULL_FACE);
       for (BlobShadow* b : blobs_) {
-        if (!b->isActiveAndEnabled()) continue;
+        if (!b->isActiveAndEnabled() || !InMask(b)) continue;
         Vector3 p = b->transform()->position() + b->offset;
         float gy = groundHeight;
         if (groundProbe) {
@@ -818,11 +893,11 @@ void Graphics::Render() {
     std::vector<TItem> trans;
     for (const Item& it : fade) trans.push_back({0, it.r, it.dist - 1e-4f * static_cast<float>(it.r->sortingOrder)});
     for (ParticleSystem* ps : particles_)
-      if (ps->isActiveAndEnabled() && ps->particleCount() > 0)
+      if (ps->isActiveAndEnabled() && ps->particleCount() > 0 && InMask(ps))
         trans.push_back({1, ps, Vector3::Dot(ps->transform()->position() - d.camPos, d.camForward)});
     std::vector<TextMesh*> onTop;
     for (TextMesh* t : texts_) {
-      if (!t->isActiveAndEnabled() || t->text().empty()) continue;
+      if (!t->isActiveAndEnabled() || t->text().empty() || !InMask(t)) continue;
       if (t->alwaysOnTop) {
         onTop.push_back(t);
         continue;
@@ -913,7 +988,7 @@ void Graphics::Render() {
     }
 
     // Debug lines over the scene.
-    if (overlay_) {
+    if (overlay_ && !clearOverride) {
       const auto& lines = debugLines_->Collect(world_.time().unscaledTime, true);
       if (!lines.empty()) {
         glDisable(GL_DEPTH_TEST);
@@ -929,69 +1004,48 @@ void Graphics::Render() {
     glDepthMask(GL_TRUE);
   }
 
-  // Screen-space layers.
-  for (const Pass& p : std::vector<Pass>(passes_)) p.fn(*this);
-  if (overlay_) DrawOverlay();
-  if (!quads_.empty()) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(d.standard.id);
-    Matrix4x4 ortho;
-    ortho.at(0, 0) = 2.0f / static_cast<float>(w);
-    ortho.at(1, 1) = 2.0f / static_cast<float>(h);
-    ortho.at(2, 2) = 1.0f;
-    ortho.at(0, 3) = -1.0f;
-    ortho.at(1, 3) = -1.0f;
-    glUniformMatrix4fv(d.standard.uViewProj, 1, GL_FALSE, ortho.m);
-    glUniform1f(d.standard.uScreenSpace, 1.0f);
-    Texture* curTex = nullptr;
-    bool curClip = false;
-    Rect curRect;
-    bool first = true;
-    auto flush = [&] { d.DrawStream(GL_TRIANGLES); };
-    for (const ScreenQuad& q : quads_) {
-      Texture* t = q.texture.get();
-      if (first || t != curTex || q.clip != curClip || (q.clip && !(q.clipRect == curRect))) {
-        flush();
-        d.SetEffectState(t, false);
-        if (q.clip) {
-          glEnable(GL_SCISSOR_TEST);
-          glScissor(static_cast<GLint>(std::floor(q.clipRect.x)), static_cast<GLint>(std::floor(q.clipRect.y)),
-                    static_cast<GLsizei>(std::max(0.0f, std::ceil(q.clipRect.width))),
-                    static_cast<GLsizei>(std::max(0.0f, std::ceil(q.clipRect.height))));
-        } else {
-          glDisable(GL_SCISSOR_TEST);
-        }
-        curTex = t;
-        curClip = q.clip;
-        curRect = q.clipRect;
-        first = false;
-      }
-      Vector2 c[4];
-      if (q.useCorners) {
-        for (int i = 0; i < 4; ++i) c[i] = q.corners[i];
-      } else {
-        c[0] = {q.rect.x, q.rect.y};
-        c[1] = {q.rect.x, q.rect.yMax()};
-        c[2] = {q.rect.xMax(), q.rect.yMax()};
-        c[3] = {q.rect.xMax(), q.rect.y};
-      }
-      Vector2 uv[4] = {{q.uv.x, q.uv.y}, {q.uv.x, q.uv.yMax()}, {q.uv.xMax(), q.uv.yMax()}, {q.uv.xMax(), q.uv.y}};
-      uint32_t b = static_cast<uint32_t>(d.verts.size());
-      for (int i = 0; i < 4; ++i) d.verts.push_back(MakeVtx({c[i].x, c[i].y, 0}, {0, 0, -1}, uv[i], q.color));
-      d.idx.insert(d.idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-    }
-    flush();
+}
+
+bool Graphics::RenderToPixels(Camera* cam, int w, int h, std::vector<uint8_t>* rgba, const Color* background) {
+  if (!device_ || !cam || w <= 0 || h <= 0 || w > 8192 || h > 8192) return false;
+  GLint prevFbo = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+  GLuint fbo = 0, rb[2] = {0, 0};
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(2, rb);
+  glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    // The camera's aspect follows the target while it draws into it.
+    int savedW = width_, savedH = height_;
+    width_ = w;
+    height_ = h;
+    RenderStats saved = stats_;
+    glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
-    glUniform1f(d.standard.uScreenSpace, 0.0f);
-    quads_.clear();
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    DrawCameras({cam}, background);
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    *rgba = FlipRows(px, w, h);
+    stats_ = saved;
+    width_ = savedW;
+    height_ = savedH;
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prevFbo));
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(2, rb);
   glUseProgram(0);
-  debugLines_->EndFrame(world_.time().unscaledTime);
-  stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return ok;
 }
 
 void Graphics::DrawOverlay() {

@@ -77,6 +77,11 @@ class Graphics {
   void Render();
   // The last drawn frame, top row first, RGBA8. False without a context or frame.
   bool ReadPixels(int* width, int* height, std::vector<uint8_t>* rgba);
+  // Draws what `camera` sees into an offscreen w×h image (top row first, RGBA8), for icons
+  // and previews. `background` replaces the camera's clear and sky (alpha 0 for icons).
+  // False without a context.
+  bool RenderToPixels(Camera* camera, int width, int height, std::vector<uint8_t>* rgba,
+                      const Color* background = nullptr);
 
   // ---- registration (components call these while enabled) --------------------------------
   void Add(Camera* c);
@@ -136,6 +141,7 @@ class Graphics {
 
  private:
   void DrawOverlay();
+  void DrawCameras(const std::vector<Camera*>& cams, const Color* clearOverride);
   World& world_;
   RenderSettings settings_;
   std::unique_ptr<Device> device_;
