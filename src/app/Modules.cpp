@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #endif
 #if HS_HAVE_RENDER
+#include "engine/render/DebugLines.h"
 #include "engine/render/Graphics.h"
 #endif
 #if HS_HAVE_PLATFORM_SDL
@@ -74,6 +75,27 @@ void RegisterModules(eng::World& world, const AppOptions& options) {
 #endif
 #if HS_HAVE_RENDER
   eng::RegisterRenderModule(world);
+#endif
+#if HS_HAVE_RENDER && HS_HAVE_PHYSICS && HS_HAVE_NAV
+  // The debug overlay (F3) also shows colliders, triggers, the navmesh and agent paths.
+  if (auto* dl = world.GetService<eng::DebugLines>()) {
+    dl->SetSource("physics", [&world](eng::DebugLines& d) {
+      auto* p = world.GetService<eng::Physics>();
+      auto* g = world.GetService<eng::Graphics>();
+      if (!p || !(p->debugView || (g && g->overlayVisible()))) return;
+      std::vector<eng::PhysicsDebugLine> lines;
+      p->CollectDebugLines(lines);
+      for (auto& l : lines) d.AddLine(l.a, l.b, l.color);
+    });
+    dl->SetSource("navigation", [&world](eng::DebugLines& d) {
+      auto* n = world.GetService<eng::Navigation>();
+      auto* g = world.GetService<eng::Graphics>();
+      if (!n || !(n->debugView || (g && g->overlayVisible()))) return;
+      std::vector<eng::NavDebugLine> lines;
+      n->CollectDebugLines(lines);
+      for (auto& l : lines) d.AddLine(l.a, l.b, l.color);
+    });
+  }
 #endif
 #if HS_HAVE_TWEEN
   eng::RegisterTweenModule(world);
