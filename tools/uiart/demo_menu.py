@@ -27,7 +27,7 @@ def button(name, pos, size, color, label, iconname, anchor="center", labelSize=4
     kids=[icon("Icon",iconname,"left",[30, 7],h*0.46),
           obj("Label",[rt("stretch", offsetMin=[h*0.46+30,14], offsetMax=[-24,0]),
                         text(label,labelSize,effect="Shadow",effectColor=[0,0,0,0.28],effectDistance=[0,-3],alignment="MiddleCenter")])]
-    b={"type":"Button"}
+    b={"type":"Button","pressedScale":0.96}
     if not interactable: b["interactable"]=False
     return obj(name,[rt(anchor,pos,size), img(S+"Button",color,imageType="Sliced"), b],kids)
 

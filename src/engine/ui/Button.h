@@ -23,8 +23,9 @@ class Button : public Behaviour,
   Color normalColor = Color::white();
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.6f, 0.6f, 0.6f, 0.55f};
-  // Scale of the button while held (a small squash reads as a press on a phone).
-  float pressedScale = 0.96f;
+  // Scale of the button while held (0.96 reads as a press on a phone); 1 leaves the scale
+  // alone, for subclasses that animate it themselves.
+  float pressedScale = 1.0f;
 
   Graphic* targetGraphic() const { return target_.get(); }
   void SetTargetGraphic(Graphic* g);

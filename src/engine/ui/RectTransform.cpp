@@ -159,6 +159,7 @@ void RectTransform::Refresh() const {
     applying_ = false;
   }
   applied_ = pos;
+  everApplied_ = true;
 }
 
 Rect RectTransform::rect() const {
@@ -217,7 +218,8 @@ void RectTransform::OnTransformChanged() {
   // Someone moved the transform directly (a tween on the local position): keep the anchored
   // position in step so the next layout does not undo the move.
   Vector3 lp = localPosition();
-  if (!layoutDirty_ && (lp.x != applied_.x || lp.y != applied_.y)) {
+  // Measured from the last position layout wrote, which is what the mover read.
+  if (everApplied_ && (lp.x != applied_.x || lp.y != applied_.y)) {
     anchoredPosition_ += Vector2{lp.x - applied_.x, lp.y - applied_.y};
     applied_ = {lp.x, lp.y};
     ++gGeneration;

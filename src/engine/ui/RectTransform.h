@@ -97,6 +97,7 @@ class RectTransform : public Transform {
   mutable bool applying_ = false;
   mutable Rect rect_;
   mutable Vector2 applied_{0, 0};  // the local position last written by Refresh
+  mutable bool everApplied_ = false;
 };
 
 }  // namespace eng
