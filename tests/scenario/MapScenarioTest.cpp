@@ -1,0 +1,99 @@
+// Every playable map of the catalogue, headless: its scene is the one its MapId names, its
+// navmesh builds with the jump in it and reaches every room, every room is filled by the
+// counting rule, both teams spawn in full and the hunt begins with the items in place.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "MatchTestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/Navigation.h"
+#include "game/characters/BaseCharacterControllerTolvik.h"
+#include "game/data/StaticDataManagerTolvik.h"
+#include "game/match/GameManagerTolvik.h"
+#include "game/match/MapControllerTolvik.h"
+#include "game/match/RoomControllerTolvik.h"
+
+using namespace matchtest;
+
+namespace {
+
+// MapName -> blueprint name, from the blueprints themselves.
+std::map<std::string, std::string> BlueprintNames(eng::World& w) {
+  std::map<std::string, std::string> out;
+  for (const std::string& path : w.resources().List("Maps", ".json")) {
+    auto doc = w.resources().LoadJson(path);
+    out[doc->root()["mapName"].AsString()] = doc->root()["name"].AsString();
+  }
+  return out;
+}
+
+class EveryMap : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+TEST_P(EveryMap, LoadsBuildsItsNavmeshFillsItsRoomsAndSpawnsEveryBot) {
+  const int index = GetParam();
+  MatchWorld mw(100 + index);
+  ASSERT_TRUE(mw.Boot());
+  const MapDataTolvik& row = StaticDataManagerTolvik::Ins->MapData->Data[static_cast<size_t>(index)];
+  SCOPED_TRACE(row.MapName);
+  auto names = BlueprintNames(mw.world());
+  ASSERT_TRUE(names.count(row.MapName)) << "no blueprint is built for this map";
+  ASSERT_LT(row.MapId, static_cast<int>(MapBuildList().size()));
+  EXPECT_EQ(MapBuildList()[static_cast<size_t>(row.MapId)], "Scenes/Map" + names[row.MapName]) << "MapId names another scene";
+
+  ASSERT_TRUE(mw.StartMatch(index, Team::Hider, 40));
+  MapControllerTolvik* map = mw.map();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->gameObject()->scene()->buildIndex(), row.MapId);
+  EXPECT_TRUE(map->mapViewCam->activeSelf() || mw.gm->CurState == GameState::Playing);
+
+  // Navmesh: built, with the jump, and every room reachable from the start room.
+  auto* nav = mw.world().GetService<eng::Navigation>();
+  ASSERT_NE(nav, nullptr);
+  auto mesh = nav->mesh();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_GT(mesh->polygonCount(), 0);
+  EXPECT_GE(mesh->linkCount(), 1);
+  eng::NavMeshHit start;
+  ASSERT_TRUE(nav->SamplePosition(map->SpawnSeekerPos[0]->position(), &start, 1.0f, eng::nav::kAllAreas));
+  for (auto* room : map->rooms) {
+    eng::Vector3 target = room->inRoomItemPos.empty() ? room->transform()->position() : room->inRoomItemPos[0]->position();
+    eng::NavMeshHit hit;
+    ASSERT_TRUE(nav->SamplePosition(target, &hit, 1.5f, eng::nav::kAllAreas)) << room->roomName;
+    eng::NavMeshPath path;
+    ASSERT_TRUE(nav->CalculatePath(start.position, hit.position, eng::nav::kAllAreas, path)) << room->roomName;
+    EXPECT_EQ(path.status, eng::nav::PathStatus::Complete) << room->roomName << " cannot be walked to";
+  }
+
+  // Rooms: floor(n/2) … floor(2n/3) objects each, the other spots free.
+  int freeSpots = 0;
+  for (auto* room : map->rooms) {
+    int n = static_cast<int>(room->inRoomItemPos.size());
+    int objects = 0;
+    for (auto& e : room->inRoomCharacter)
+      if (!dynamic_cast<BaseCharacterControllerTolvik*>(e.ObjectController)) ++objects;
+    EXPECT_GE(objects, n / 2) << room->roomName;
+    EXPECT_LE(objects, (2 * n) / 3) << room->roomName;
+    freeSpots += static_cast<int>(room->avalablePos.size());
+  }
+  EXPECT_GT(freeSpots, row.NumHider) << "hider bots need more free spots than there are bots";
+
+  // Both teams in full, then the hunt with the items on the map.
+  EXPECT_EQ(mw.HiderBots().size(), static_cast<size_t>(row.NumHider));
+  EXPECT_EQ(mw.SeekerBots().size(), static_cast<size_t>(row.NumSeeker));
+  bool started = false;
+  mw.gm->StartGame.Add([&] { started = true; });
+  ASSERT_TRUE(mw.test().StepUntil([&] { return started; }, 20));
+  EXPECT_EQ(mw.gm->collectItem.size(), static_cast<size_t>(row.NumItemCollect));
+  EXPECT_FALSE(map->mapViewCam->activeSelf());
+  for (auto* s : mw.SeekerBots()) EXPECT_EQ(s->teleports, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, EveryMap, ::testing::Values(0, 1, 2, 3, 4));
