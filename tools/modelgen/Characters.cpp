@@ -455,6 +455,8 @@ void WriteModelPrefab(const std::filesystem::path& out, const Family& f, bool hi
   if (!partNodes.empty()) head["children"] = partNodes;
 
   ordered_json rack = Node("Hammers", f.hammerAt);
+  // Tipped down a little: the swing's impact pose then brings the head down in front.
+  rack["rotation"] = {30, 0, 0};
   ordered_json hammerPaths = ordered_json::array();
   std::vector<Part> hammers = Hammers();
   for (size_t i = 0; i < hammerCount; ++i) {
