@@ -42,7 +42,9 @@ function(hs_add_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} hs_testing GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    # The harness finds this build's generated content and the checkout's content folder
-    # by itself (compiled in); the environment can override either.
-    PROPERTIES LABELS "${A_LABELS}")
+    # The harness also has both folders compiled in; the environment is for tests that
+    # read them directly. (A second ENVIRONMENT entry would be split off by the list.)
+    PROPERTIES ENVIRONMENT "HS_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content"
+               ENVIRONMENT_MODIFICATION "HS_GENERATED_CONTENT_DIR=set:${HS_GENERATED_CONTENT_DIR}"
+               LABELS "${A_LABELS}")
 endfunction()
