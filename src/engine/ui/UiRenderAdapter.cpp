@@ -7,6 +7,20 @@
 namespace eng {
 
 namespace {
+// Radial-fill pieces carry a uv per corner. When the 2D path takes uvs per corner
+// (ScreenQuad::useCornerUVs / cornerUV) they are passed on; until then the pieces are drawn
+// with their uv bounds, which is right for flat sprites and slightly off for textured ones.
+template <class Q>
+void SetCornerUVs(Q& q, const UiDrawItem& it) {
+  if constexpr (requires { q.useCornerUVs = true; q.cornerUV[0] = Vector2{}; }) {
+    q.useCornerUVs = true;
+    for (int i = 0; i < 4; ++i) q.cornerUV[i] = it.uv[i];
+    q.uv = it.UVBounds();
+  } else {
+    q.uv = it.UVBounds();
+  }
+}
+
 void Submit(Graphics& g, UiSystem& ui, UiDrawList& list) {
   ui.BuildDrawList(list);
   for (const UiDrawItem& it : list) {
@@ -21,12 +35,13 @@ void Submit(Graphics& g, UiSystem& ui, UiDrawList& list) {
       q.rect = it.Bounds();
       q.uv = it.UVBounds();
     } else {
-      // The 2D path maps the uv rectangle onto the corners in order; radial-fill pieces
-      // (per-corner uvs) are drawn with their uv bounds until it takes uvs per corner.
+      // Rotated quads keep their corner order; the uv rectangle maps onto it as drawn.
       q.useCorners = true;
       for (int i = 0; i < 4; ++i) q.corners[i] = it.corners[i];
-      Rect b = it.UVBounds();
-      q.uv = it.RectangularUV() ? Rect{it.uv[0].x, it.uv[0].y, it.uv[2].x - it.uv[0].x, it.uv[2].y - it.uv[0].y} : b;
+      if (it.RectangularUV())
+        q.uv = Rect{it.uv[0].x, it.uv[0].y, it.uv[2].x - it.uv[0].x, it.uv[2].y - it.uv[0].y};
+      else
+        SetCornerUVs(q, it);
     }
     g.DrawScreenQuad(q);
   }
