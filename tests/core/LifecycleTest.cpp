@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "TestWorld.h"
 
@@ -135,8 +139,14 @@ TEST(Lifecycle, WeakRefsExpireAtDestroyAndDestroyingParentTakesChildren) {
 }
 
 TEST(Lifecycle, KeepAliveSurvivesSceneUnload) {
-  test::TestWorld tw;
-  tw->scenes().SetBuildList({"Scenes/Main"});
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("hs-keepalive-" + std::to_string(::getpid()));
+  fs::create_directories(root / "Scenes");
+  std::ofstream(root / "Scenes" / "Level.json") << R"({"objects": [{"name": "LevelRoot"}]})";
+  test::TestWorldOptions opts;
+  opts.contentRoots = {root};
+  test::TestWorld tw(opts);
+  tw->scenes().SetBuildList({"Scenes/Level"});
   Scene* s = tw->scenes().LoadScene(0);
   ASSERT_NE(s, nullptr);
   tw->scenes().SetActiveScene(s);
@@ -149,6 +159,8 @@ TEST(Lifecycle, KeepAliveSurvivesSceneUnload) {
   EXPECT_TRUE(op->IsDone());
   EXPECT_TRUE(rk);
   EXPECT_FALSE(rd);
+  EXPECT_EQ(tw->Find("LevelRoot"), nullptr);
+  fs::remove_all(root);
 }
 
 TEST(Lifecycle, FrameOrderOfBehavioursRoutinesAndSystems) {
