@@ -62,6 +62,15 @@ TEST_F(InputFieldTest, TappingElsewhereEndsEditing) {
   tw_.Step();
   Tap({20, 20});
   EXPECT_EQ(ends, (std::vector<std::string>{"ok"}));
+
+  // Hiding a field while it is being edited ends the edit, once.
+  Tap({500, 250});
+  ASSERT_TRUE(field->isFocused());
+  field->gameObject()->SetActive(false);
+  field->gameObject()->SetActive(true);
+  field->gameObject()->SetActive(false);
+  EXPECT_EQ(ends, (std::vector<std::string>{"ok", "ok"}));
+  EXPECT_EQ(events().selected(), nullptr);
 }
 
 TEST_F(InputFieldTest, SettingTextFromCodeRaisesChangeAndRespectsTheLimit) {

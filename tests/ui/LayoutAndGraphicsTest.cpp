@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/FontProvider.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -181,6 +182,12 @@ TEST_F(ImageTest, SlicedKeepsCornersAndNativeSizeComesFromTheSprite) {
   // Colour and group alpha multiply; a fully transparent graphic adds nothing.
   image->color = Color{1, 0, 0, 0.5f};
   EXPECT_NEAR(Draw()[0].color.a, 0.5f, 1e-5f);
+  auto* group = canvas->gameObject()->AddComponent<CanvasGroup>();
+  group->alpha = 0.5f;
+  EXPECT_NEAR(Draw()[0].color.a, 0.25f, 1e-5f);
+  group->alpha = 0;
+  EXPECT_TRUE(Draw().empty());
+  group->alpha = 1;
   image->color.a = 0;
   EXPECT_TRUE(Draw().empty());
 }
