@@ -7,6 +7,7 @@
 #include "CharacterTestSupport.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "game/characters/BaseBotControllerTolvik.h"
@@ -317,6 +318,86 @@ TEST_F(CharacterBaseTest, SweepCastsNineteenRaysOverHitObjectAndCollectsEveryObj
   }
   EXPECT_EQ(seeker->attackObject.size(), 5u);
   for (auto* t : things) EXPECT_EQ(seeker->attackObject.at(t->GetInstanceID()), t);
+}
+
+}  // namespace
+
+// The same rules through the physics module's colliders and trigger events.
+namespace {
+
+using chartest::CharacterWorld;
+
+class CharacterPhysicsTest : public ::testing::Test {
+ protected:
+  CharacterWorld w;
+
+  RoomControllerTolvik* RoomWithVolume(const std::string& name, eng::Vector3 pos, eng::Vector3 size) {
+    auto* room = w.Room(name, pos);
+    auto* box = room->gameObject()->AddComponent<eng::BoxCollider>();
+    box->set_size(size);
+    box->set_isTrigger(true);
+    return room;
+  }
+};
+
+TEST_F(CharacterPhysicsTest, WalkingThroughRoomVolumesMovesTheCharacterFromRoomToRoom) {
+  auto* a = RoomWithVolume("A", {0, 1, 0}, {10, 2, 10});
+  auto* b = RoomWithVolume("B", {8, 1, 0}, {10, 2, 10});  // overlaps A for 3 <= x <= 5
+  auto* bot = w.MakeBot("Bot");
+  auto* body = bot->gameObject()->AddComponent<eng::CapsuleCollider>();
+  body->set_radius(0.3f);
+  body->set_height(1.8f);
+  bot->Setup(0, {-2, 1, 0}, a, {std::string("Bot")});
+  bot->OnStartPlay();
+  w.test().Step(3);
+  EXPECT_EQ(bot->inRoomCollider.size(), 1u);  // the start volume is known once
+  EXPECT_EQ(bot->curInRoom, a);
+
+  bot->transform()->SetPosition({3.5f, 1, 0});  // in both, nearer A
+  w.test().Step(3);
+  EXPECT_EQ(bot->inRoomCollider.size(), 2u);
+  EXPECT_EQ(bot->curInRoom, a);
+  bot->transform()->SetPosition({4.5f, 1, 0});  // in both, nearer B
+  w.test().Step(3);
+  EXPECT_EQ(bot->curInRoom, b);
+  EXPECT_TRUE(b->Contains(bot));
+  EXPECT_FALSE(a->Contains(bot));
+  bot->transform()->SetPosition({30, 1, 0});  // out of every room
+  w.test().Step(3);
+  EXPECT_TRUE(bot->inRoomCollider.empty());
+  EXPECT_EQ(bot->curInRoom, nullptr);
+  EXPECT_FALSE(b->Contains(bot));
+}
+
+TEST_F(CharacterPhysicsTest, SweepFindsEveryHitObjectAroundTheSeekerAndNothingBehindOrOffTheLayer) {
+  const int hitLayer = w.world().layers().NameToLayer("HitObject");
+  ASSERT_GE(hitLayer, 0);
+  auto* seeker = w.MakeBot<SweepBot>("Seeker");
+  seeker->transform()->SetPosition({0, 0, 0});
+  auto thing = [&](const std::string& name, eng::Vector3 pos, int layer) {
+    auto* go = w.world().CreateGameObject(name);
+    go->SetLayer(layer);
+    go->transform()->SetPosition(pos);
+    go->AddComponent<eng::BoxCollider>()->set_size({0.6f, 6, 0.6f});
+    return go->AddComponent<BaseObjectControllerTolvik>();
+  };
+  auto polar = [](float yawDeg, float dist) {
+    float r = yawDeg * eng::Mathf::Deg2Rad;
+    return eng::Vector3{std::sin(r) * dist, 2.5f, std::cos(r) * dist};
+  };
+  std::vector<BaseObjectControllerTolvik*> expected{thing("Ahead", polar(0, 2), hitLayer),
+                                                    thing("AheadFar", polar(0, 2.8f), hitLayer),
+                                                    thing("Right", polar(60, 2), hitLayer),
+                                                    thing("Left", polar(-135, 2), hitLayer)};
+  auto* behind = thing("Behind", polar(180, 2), hitLayer);
+  auto* tooFar = thing("TooFar", polar(30, 4.5f), hitLayer);
+  auto* otherLayer = thing("Wall", polar(-30, 2), 0);
+  w.test().Step(2);  // colliders take their poses in the physics step
+
+  seeker->Sweep(3.0f);
+  EXPECT_EQ(seeker->attackObject.size(), expected.size());
+  for (auto* t : expected) EXPECT_TRUE(seeker->attackObject.count(t->GetInstanceID())) << t->gameObject()->name();
+  for (auto* t : {behind, tooFar, otherLayer}) EXPECT_FALSE(seeker->attackObject.count(t->GetInstanceID())) << t->gameObject()->name();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Json.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -63,6 +64,7 @@ std::string Fill(std::string s, const std::string& key, const std::string& v) {
 
 CharacterWorld::CharacterWorld()
     : tw_({}, [](eng::World& w) {
+        eng::RegisterPhysicsModule(w);
         eng::RegisterRenderModule(w);
         eng::RegisterTweenModule(w);
         eng::RegisterAnimationModule(w);
