@@ -188,3 +188,47 @@ TEST_F(ScrollTest, SettingTheNormalisedPositionMovesTheContent) {
 
 }  // namespace
 }  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// A row of 8 cards of 100 in a 200-wide viewport, scrolled sideways.
+TEST_F(UiTest, HorizontalScrollViewFollowsADragToTheLeft) {
+  RectTransform* canvas = MakeCanvas();
+  RectTransform* view = MakeRect("View", canvas, {-100, -50, 200, 100});
+  view->gameObject()->AddComponent<RectMask>();
+  auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+  scroll->horizontal = true;
+  scroll->vertical = false;
+  scroll->inertia = false;
+  RectTransform* content = MakeRect("Content", view, {}, false);
+  content->ApplyAnchorPreset("left-stretch");
+  content->SetAnchoredPosition({0, 0});
+  auto* row = content->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  row->childForceExpandHeight = true;
+  content->gameObject()->AddComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::Fit::PreferredSize;
+  for (int i = 0; i < 8; ++i)
+    MakeRect("Card", content, {})->gameObject()->AddComponent<LayoutElement>()->preferredWidth = 100;
+  scroll->SetContent(content);
+  tw_.Step();
+  EXPECT_NEAR(content->rect().width, 800, 0.01f);
+  EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0, 1e-4f);
+
+  input().PushPointerDown(0, {550, 250});
+  tw_.Step();
+  for (int i = 1; i <= 10; ++i) {
+    input().PushPointerMove(0, {550.0f - 30 * i, 250});
+    tw_.Step();
+  }
+  input().PushPointerUp(0, {250, 250});
+  tw_.Step();
+  float moved = -content->anchoredPosition().x;
+  EXPECT_GT(moved, 250);
+  EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-4f);  // the other axis stays put
+  EXPECT_NEAR(scroll->horizontalNormalizedPosition(), moved / 600, 1e-3f);
+  scroll->SetHorizontalNormalizedPosition(1);
+  EXPECT_NEAR(content->anchoredPosition().x, -600, 1e-3f);
+}
+
+}  // namespace
+}  // namespace eng::test
