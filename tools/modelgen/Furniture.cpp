@@ -261,6 +261,55 @@ std::vector<Piece> Pieces() {
   };
 }
 
+// The collectible items of a match: small, bright and readable from afar.
+std::vector<Piece> Items() {
+  return {
+      {"Donut", [](MeshBuild& m) {
+         for (int i = 0; i < 10; ++i) {
+           float a = i * 36.0f * eng::Mathf::Deg2Rad;
+           m.Add(Ball(0.16f, 8, 5), {0.24f * std::sin(a), 0, 0.24f * std::cos(a)}, C("D9964A"));
+           m.Add(Ball(0.15f, 8, 4), {0.24f * std::sin(a), 0.05f, 0.24f * std::cos(a)}, C("FF7AC2"), {}, {1, 0.7f, 1});
+           m.Add(Box({0.05f, 0.02f, 0.02f}), {0.24f * std::sin(a), 0.14f, 0.24f * std::cos(a)}, C(i % 2 ? "FFE14F" : "5BC4E8"),
+                 {0, i * 47.0f, 0});
+         }
+       }},
+      {"GiftBox", [](MeshBuild& m) {
+         m.Add(Box({0.5f, 0.42f, 0.5f}), {0, 0, 0}, C("E8383D"));
+         m.Add(Box({0.56f, 0.1f, 0.56f}), {0, 0.24f, 0}, C("D02A30"));
+         m.Add(Box({0.1f, 0.46f, 0.52f}), {0, 0.02f, 0}, C("FFD23F"));
+         m.Add(Box({0.52f, 0.46f, 0.1f}), {0, 0.02f, 0}, C("FFD23F"));
+         m.Add(Ball(0.1f, 6, 4), {-0.08f, 0.34f, 0}, C("FFD23F"), {0, 0, 40}, {1.4f, 0.7f, 0.6f});
+         m.Add(Ball(0.1f, 6, 4), {0.08f, 0.34f, 0}, C("FFD23F"), {0, 0, -40}, {1.4f, 0.7f, 0.6f});
+       }},
+      {"StarCoin", [](MeshBuild& m) {
+         m.Add(Tube(0.3f, 0.08f, 16), {0, 0, 0}, C("FFC928"), {90, 0, 0});
+         m.Add(Tube(0.24f, 0.1f, 16), {0, 0, 0}, C("FFE14F"), {90, 0, 0});
+         for (int i = 0; i < 5; ++i)
+           m.Add(Frustum(0.06f, 0, 0.16f, 3), {0.08f * std::sin(i * 1.2566f), 0.08f * std::cos(i * 1.2566f), 0},
+                 C("E0A010"), {90, 0, -i * 72.0f}, {1, 1, 0.6f});
+       }},
+      {"IceCream", [](MeshBuild& m) {
+         m.Add(Frustum(0.02f, 0.18f, 0.45f, 8), {0, -0.1f, 0}, C("E8B060"));
+         m.Add(Ball(0.2f, 10, 6), {0, 0.2f, 0}, C("FF9AC8"));
+         m.Add(Ball(0.16f, 10, 6), {0, 0.38f, 0}, C("B5FFE6"));
+         m.Add(Ball(0.05f, 6, 4), {0, 0.55f, 0}, C("E8383D"));
+       }},
+      {"Cupcake", [](MeshBuild& m) {
+         m.Add(Frustum(0.18f, 0.25f, 0.25f, 10), {0, -0.1f, 0}, C("5BC4E8"));
+         m.Add(Ball(0.26f, 10, 6), {0, 0.07f, 0}, C("FFF0F6"), {}, {1, 0.7f, 1});
+         m.Add(Ball(0.17f, 10, 5), {0, 0.2f, 0}, C("FFF0F6"), {}, {1, 0.8f, 1});
+         m.Add(Ball(0.07f, 6, 4), {0, 0.33f, 0}, C("E8383D"));
+       }},
+      {"GoldenKey", [](MeshBuild& m) {
+         m.Add(Tube(0.16f, 0.06f, 12), {0, 0.2f, 0}, C("FFC928"), {90, 0, 0});
+         m.Add(Tube(0.08f, 0.07f, 12), {0, 0.2f, 0}, C("FFF0A0"), {90, 0, 0});
+         m.Add(Box({0.07f, 0.45f, 0.06f}), {0, -0.12f, 0}, C("FFC928"));
+         m.Add(Box({0.14f, 0.06f, 0.06f}), {0.06f, -0.28f, 0}, C("FFC928"));
+         m.Add(Box({0.1f, 0.06f, 0.06f}), {0.04f, -0.18f, 0}, C("FFC928"));
+       }},
+  };
+}
+
 }  // namespace
 
 void WriteFurniture(const std::filesystem::path& out) {
@@ -269,6 +318,13 @@ void WriteFurniture(const std::filesystem::path& out) {
     p.build(m);
     m.Write(out, std::string("Meshes/Objects/") + p.name);
     WriteText(out, std::string("Materials/Objects/") + p.name + ".json", R"({"color": "#FFFFFF", "shininess": 0.2})" "\n");
+  }
+  for (const Piece& p : Items()) {
+    MeshBuild m;
+    p.build(m);
+    m.Write(out, std::string("Meshes/Items/") + p.name);
+    WriteText(out, std::string("Materials/Items/") + p.name + ".json",
+              R"({"color": "#FFFFFF", "shininess": 0.6, "emissionColor": "#302818"})" "\n");
   }
 }
 
