@@ -103,6 +103,12 @@ TEST_F(UiTest, ABrokenTemplateFailsNamingTheFileAndField) {
   Prefab bad{"UI/Bad", doc};
   EXPECT_EQ(world().Instantiate(bad, canvas->transform()), nullptr);
   EXPECT_EQ(canvas->transform()->childCount(), 0);  // nothing half-built is left behind
+
+  // A controller whose template lacks one of its controls fails the same way.
+  auto noKids = JsonDocument::Parse(R"({"root": {"name": "Menu", "components": [
+      {"type": "RectTransform"}, {"type": "DemoMenuController"}]}})", "UI/Menu.json");
+  EXPECT_EQ(world().Instantiate(Prefab{"UI/Menu", noKids}, canvas->transform()), nullptr);
+  EXPECT_EQ(canvas->transform()->childCount(), 0);
 }
 
 }  // namespace

@@ -18,12 +18,9 @@ const char* kMaps[] = {"Cosy Cabin", "Harbour Lofts", "Pine Camp", "Old Library"
 }
 
 void DemoMenuController::Awake() {
-  status_ = Child<Text>("Panel/Status");
-  progress_ = Child<Image>("Panel/Progress/Fill");
-  progressLabel_ = Child<Text>("Panel/Progress/Label");
-  name_ = Child<InputField>("Panel/NameField");
-  auto* play = Child<Button>("Panel/PlayButton");
-  auto* list = Child<ScrollRect>("ListCard/MapList");
+  Button* play = play_.get();
+  ScrollRect* list = list_.get();
+  if (!play || !list || !name_) return;  // made in code, without its template
 
   play->onClick.AddListener([this] {
     ++playClicks;
@@ -75,6 +72,14 @@ void DemoMenuController::Refresh() {
     if (Image* p = progress_.get()) l->SetText(std::to_string(static_cast<int>(std::lround(p->fillAmount() * 100))) + "%");
 }
 
-void DemoMenuController::Deserialize(const JsonNode& f, LoadContext&) { rowTemplate_ = f.GetString("rowTemplate", rowTemplate_); }
+void DemoMenuController::Deserialize(const JsonNode& f, LoadContext&) {
+  rowTemplate_ = f.GetString("rowTemplate", rowTemplate_);
+  status_ = Require<Text>("Panel/Status");
+  progress_ = Require<Image>("Panel/Progress/Fill");
+  progressLabel_ = Require<Text>("Panel/Progress/Label");
+  name_ = Require<InputField>("Panel/NameField");
+  play_ = Require<Button>("Panel/PlayButton");
+  list_ = Require<ScrollRect>("ListCard/MapList");
+}
 
 }  // namespace eng

@@ -25,6 +25,8 @@ class DemoMenuController : public UiController {
   std::string selectedMap;
 
   void Awake() override;
+  // Fields: "rowTemplate" (the list row prefab). Finds its controls here, so a template
+  // that lacks one fails to load.
   void Deserialize(const JsonNode& fields, LoadContext& ctx) override;
 
  private:
@@ -34,6 +36,8 @@ class DemoMenuController : public UiController {
   Ref<Image> progress_;
   Ref<InputField> name_;
   Ref<Text> progressLabel_;
+  Ref<Button> play_;
+  Ref<ScrollRect> list_;
 };
 
 }  // namespace eng
