@@ -287,7 +287,8 @@ float Text::preferredHeight() const {
   FontProvider* f = Fonts();
   RectTransform* rt = rectTransform();
   TextLines t;
-  int wrapW = wrap && rt ? std::max(1, static_cast<int>(rt->rect().width)) : 0;
+  // A rect with no width yet (before its group placed it) does not wrap.
+  int wrapW = wrap && rt ? std::max(0, static_cast<int>(rt->rect().width)) : 0;
   if (!f || !BreakText(*f, font, std::max(1, fontSize), text_, wrapW, lineSpacing, &t)) return 0;
   return static_cast<float>(std::max(t.height, t.lineHeight));
 }
