@@ -245,7 +245,7 @@ Family Creature() {
   f.hammerAt = {0, -0.3f, 0.1f};
   f.torso = [](MeshBuild& m) {
     m.AddCell(Ball(0.56f, 12, 8), {0, 0.02f, 0}, kPrimary, {}, {1, 0.95f, 0.92f});
-    m.AddCell(Ball(0.38f, 10, 6), {0, -0.02f, 0.3f}, kLight, {}, {1, 1.05f, 0.5f});
+    m.AddCell(Ball(0.34f, 10, 6), {0, 0.06f, 0.37f}, kLight, {}, {1, 1.0f, 0.5f});
   };
   f.headMesh = [](MeshBuild& m) {
     Vector3 c{0, 0.42f, 0.02f};
