@@ -178,6 +178,21 @@ TEST_F(ScrollTest, ADragOnAButtonInTheListScrollsInsteadOfClicking) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ScrollTest, TheMouseWheelScrollsTheListUnderThePointer) {
+  input().PushHover({500, 250});
+  input().PushScroll({0, -2});  // two notches towards the end of the list
+  tw_.Step();
+  EXPECT_NEAR(content->anchoredPosition().y, 2 * scroll->scrollSensitivity, 1e-3f);
+  input().PushHover({50, 50});  // outside the list: nothing moves
+  input().PushScroll({0, -2});
+  tw_.Step();
+  EXPECT_NEAR(content->anchoredPosition().y, 2 * scroll->scrollSensitivity, 1e-3f);
+  input().PushHover({500, 250});
+  input().PushScroll({0, 50});  // far past the top: clamped to it
+  tw_.Step();
+  EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f);
+}
+
 TEST_F(ScrollTest, SettingTheNormalisedPositionMovesTheContent) {
   scroll->SetVerticalNormalizedPosition(0);
   EXPECT_NEAR(content->anchoredPosition().y, 700, 1e-3f);
