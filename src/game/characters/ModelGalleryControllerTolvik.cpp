@@ -31,16 +31,18 @@ eng::Routine ModelGalleryControllerTolvik::Build() {
 
 void ModelGalleryControllerTolvik::PlaceCharacters() {
   auto* data = StaticDataManagerTolvik::Ins;
-  const auto& skins = data->HiderSkinData->Data;
+  const auto& hiderSkins = data->HiderSkinData->Data;
+  const auto& seekerSkins = data->SeekerSkinData->Data;
   const auto& hammers = data->HammerSkinData->Data;
   // One row per family, the smallest in front; the special hider closes the last row.
   const SkinTypeTolvik order[] = {SkinTypeTolvik::Pokemon, SkinTypeTolvik::Among, SkinTypeTolvik::MineCraft};
   for (int row = 0; row < 3; ++row) {
     std::vector<size_t> ids;
-    for (size_t i = 0; i < skins.size(); ++i)
-      if (skins[i].Type == order[row]) ids.push_back(i);
+    for (size_t i = 0; i < hiderSkins.size(); ++i)
+      if (hiderSkins[i].Type == order[row] && (!showSeekers || i < seekerSkins.size())) ids.push_back(i);
     for (size_t k = 0; k < ids.size(); ++k) {
-      const HiderSkinDataTolvik& skin = skins[ids[k]];
+      const AnimSkinDataTolvik& skin =
+          showSeekers ? static_cast<const AnimSkinDataTolvik&>(seekerSkins[ids[k]]) : hiderSkins[ids[k]];
       auto* model = PoolManagerTolvik::Ins->GetPoolObject<AnimModelControllerTolvik>(skin.PoolId);
       if (!model) continue;
       model->transform()->SetParent(transform(), false);
@@ -49,8 +51,15 @@ void ModelGalleryControllerTolvik::PlaceCharacters() {
       model->transform()->SetLocalEulerAngles({0, 180, 0});  // facing the camera
       int hammer = hammers.empty() ? 0 : hammers[ids[k] % hammers.size()].ObjectId;
       model->Setup({skin.Materials, skin.TurnOnSkinObjects, hammer});
+      shown.push_back(model);
     }
   }
+  if (showSeekers) InvokeRepeating("SwingNext", 0.2f, 0.15f, [this] { SwingNext(); });
+}
+
+void ModelGalleryControllerTolvik::SwingNext() {
+  if (shown.empty()) return;
+  shown[nextSwing++ % shown.size()]->ExtraSetting({0, 1});
 }
 
 void ModelGalleryControllerTolvik::PlaceObjects() {
@@ -75,4 +84,5 @@ void ModelGalleryControllerTolvik::Deserialize(const eng::JsonNode& f, eng::Load
   objectSpacing = f.GetFloat("objectSpacing", objectSpacing);
   objectsStart = f.GetFloat("objectsStart", objectsStart);
   objectsPerRow = f.GetInt("objectsPerRow", objectsPerRow);
+  showSeekers = f.GetBool("showSeekers", showSeekers);
 }

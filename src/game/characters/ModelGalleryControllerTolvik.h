@@ -3,7 +3,11 @@
 // (with its parts and a hammer from the rack) in rows by family, and every room object
 // behind them, all taken from the pool and set up exactly as a match sets them up.
 #include "engine/core/Behaviour.h"
+#include <vector>
+
 #include "engine/core/Math.h"
+
+class AnimModelControllerTolvik;
 
 class ModelGalleryControllerTolvik : public eng::Behaviour {
  public:
@@ -12,6 +16,8 @@ class ModelGalleryControllerTolvik : public eng::Behaviour {
   float objectSpacing = 3.2f;
   float objectsStart = 11.0f;  // z of the first row of room objects
   int objectsPerRow = 10;
+  // Seeker forms instead of hider forms, swinging their hammers in turn.
+  bool showSeekers = false;
   bool IsBuilt = false;
 
   void Start() override;
@@ -21,4 +27,7 @@ class ModelGalleryControllerTolvik : public eng::Behaviour {
   eng::Routine Build();
   void PlaceCharacters();
   void PlaceObjects();
+  void SwingNext();
+  std::vector<AnimModelControllerTolvik*> shown;
+  size_t nextSwing = 0;
 };
