@@ -13,17 +13,17 @@ using namespace mapbuilder;
 
 namespace {
 
-// Six rooms in two rows of three (4 x 4 each), doors along both rows and down the middle.
+// Six rooms in two rows of three (5 x 5 each), doors along both rows and down the middle.
 const char* kBlueprint = R"({
-  "name": "Test", "mapName": "Test House", "yard": [-4, -4, 16, 12], "startRoom": 0,
+  "name": "Test", "mapName": "Test House", "yard": [-4, -4, 19, 14], "startRoom": 0,
   "rooms": [
-    {"id": 0, "name": "A", "type": 0, "rect": [0, 0, 4, 4], "spots": [[-1, -1], [1, -1], [-1, 1]]},
-    {"id": 1, "name": "B", "type": 1, "rect": [4, 0, 8, 4], "spots": [[-1, -1], [1, -1], [-1, 1.2]],
+    {"id": 0, "name": "A", "type": 0, "rect": [0, 0, 5, 5], "spots": [[-1, -1], [1, -1], [-1, 1]]},
+    {"id": 1, "name": "B", "type": 1, "rect": [5, 0, 10, 5], "spots": [[-1, -1], [1, -1], [-1, 1.2]],
      "platforms": [{"rect": [0.2, 0.6, 1.8, 1.8], "height": 1.0}]},
-    {"id": 2, "name": "C", "type": 0, "rect": [8, 0, 12, 4], "spots": [[-1, -1], [1, -1], [-1, 1], [1, 1]]},
-    {"id": 3, "name": "D", "type": 1, "rect": [0, 4, 4, 8], "spots": [[-1, -1], [1, -1], [-1, 1], [1, 1]]},
-    {"id": 4, "name": "E", "type": 0, "rect": [4, 4, 8, 8], "spots": [[-1, -1], [1, -1], [-1, 1], [1, 1]]},
-    {"id": 5, "name": "F", "type": 1, "rect": [8, 4, 12, 8], "spots": [[-1, -1], [1, -1], [-1, 1], [1, 1]]}
+    {"id": 2, "name": "C", "type": 0, "rect": [10, 0, 15, 5], "spots": [[-1, -1], [1, -1], [-1, 1], [1, 1]]},
+    {"id": 3, "name": "D", "type": 1, "rect": [0, 5, 5, 10], "spots": [[-1, -1], [1, -1], [-1, 1], [1, 1]]},
+    {"id": 4, "name": "E", "type": 0, "rect": [5, 5, 10, 10], "spots": [[-1, -1], [1, -1], [-1, 1], [1, 1]]},
+    {"id": 5, "name": "F", "type": 1, "rect": [10, 5, 15, 10], "spots": [[-1, -1], [1, -1], [-1, 1], [1, 1]]}
   ],
   "doors": [{"rooms": [0, 1]}, {"rooms": [1, 2]}, {"rooms": [0, 3]}, {"rooms": [3, 4]}, {"rooms": [4, 5]}],
   "exits": [{"room": 0, "side": "south"}],
@@ -91,19 +91,19 @@ TEST(MapBuilder, MistakesAreReportedWithTheirPlace) {
     std::string from, to;
     const char* expected;
   } cases[] = {
-      {"overlapping rooms", "\"rect\": [4, 4, 8, 8]", "\"rect\": [4, 3.5, 8, 8]", "/rooms/4/rect: room 4 (E) overlaps room 1 (B)"},
+      {"overlapping rooms", "\"rect\": [5, 5, 10, 10]", "\"rect\": [5, 4.5, 10, 10]", "/rooms/4/rect: room 4 (E) overlaps room 1 (B)"},
       {"door without a shared wall", "{\"rooms\": [4, 5]}", "{\"rooms\": [0, 5]}", "/doors/4/rooms: rooms 0 (A) and 5 (F) do not share a wall"},
       {"unreachable room", ", {\"rooms\": [4, 5]}", "", "/rooms/5: room 5 (F) cannot be reached"},
       {"spot outside its room", "[[-1, -1], [1, -1], [-1, 1]]", "[[-1, -1], [1, -1], [-1, 3]]", "/rooms/0/spots/2: the spot"},
       {"spots on top of each other", "[[-1, -1], [1, -1], [-1, 1]]", "[[-1, -1], [-0.5, -1], [-1, 1]]", "closer than 1.1"},
-      {"spot in a doorway", "[[-1, -1], [1, -1], [-1, 1]]", "[[-1, -1], [1, -1], [0, 1.2]]", "blocks the doorway at /doors/2"},
+      {"prop in a doorway", "[[-1, -1], [1, -1], [-1, 1]]}", "[[-1, -1], [1, -1], [-1, 1]], \"props\": [{\"mesh\": \"Meshes/Crate\", \"at\": [1.8, 0], \"size\": [0.9, 0.9, 0.9]}]}", "/rooms/0/props/0: the prop blocks the doorway at /doors/0"},
       {"too few seeker spawns", "\"SpawnSeekerPos\": [[0, 1, 1], [0, 0, 0], [0, 1, 0]]", "\"SpawnSeekerPos\": [[0, 1, 1], [0, 0, 0]]",
        "/points/SpawnSeekerPos: needs at least 3 points"},
       {"unknown room in a point", "\"ItemSpawnPos\": [[4, 0, -1]]", "\"ItemSpawnPos\": [[9, 0, -1]]", "/points/ItemSpawnPos/0/0: no room has the id 9"},
       {"no jump", "[{\"from\": [1, 1, -0.1], \"to\": [1, 1, 1.2]}]", "[]", "/jumps: every map has at least one jump"},
       {"flat jump", "\"to\": [1, 1, 1.2]", "\"to\": [1, 0, 1.5]", "the two ends are at the same height"},
       {"unknown field", "\"startRoom\": 0,", "\"startRoom\": 0, \"startroom\": 1,", "/startroom: unknown field"},
-      {"room type without a row", "\"type\": 0, \"rect\": [8, 0, 12, 4]", "\"type\": 7, \"rect\": [8, 0, 12, 4]",
+      {"room type without a row", "\"type\": 0, \"rect\": [10, 0, 15, 5]", "\"type\": 7, \"rect\": [10, 0, 15, 5]",
        "/rooms/2/type: room type 7 has no row"},
       {"one room type only", "\"type\": 1", "\"type\": 0", "use several room types"},
       {"map not in the catalogue", "\"mapName\": \"Test House\"", "\"mapName\": \"Nowhere\"", "no row of Data/MapDatabase"},
@@ -130,13 +130,13 @@ TEST(MapBuilder, WallsMergeOnSharedLinesAndDoorsCutThem) {
   Blueprint bp = ReadBlueprint(kBlueprint, "Test.json", r);
   ASSERT_TRUE(r.ok());
   auto walls = BuildWalls(bp);
-  // The line z = 4 between the rows runs from x 0 to 12, cut by the door of rooms 0 and 3.
+  // The line z = 5 between the rows runs from x 0 to 15, cut by the door of rooms 0 and 3.
   float covered = 0;
   int pieces = 0;
   for (auto& w : walls)
-    if (!w.vertical && std::abs(w.line - 4) < 1e-4f) covered += w.hi - w.lo, ++pieces;
+    if (!w.vertical && std::abs(w.line - 5) < 1e-4f) covered += w.hi - w.lo, ++pieces;
   EXPECT_EQ(pieces, 2);
-  EXPECT_NEAR(covered, 12 - 1.4f, 1e-4f);
+  EXPECT_NEAR(covered, 15 - 1.4f, 1e-4f);
   // No two pieces overlap on one line.
   for (size_t i = 0; i < walls.size(); ++i)
     for (size_t j = 0; j < i; ++j)

@@ -125,8 +125,9 @@ class Checker {
   }
 
   // Something standing at p: clear of walls, props, platforms and doorways.
-  bool CheckClear(const Room& room, Vec2 p, const std::string& where, const char* what, bool allowPlatform) {
-    const float wallMargin = bp_.wallThickness * 0.5f + 0.45f;
+  // Objects drawn at spots are up to a bed long: spots keep a metre from the walls.
+  bool CheckClear(const Room& room, Vec2 p, const std::string& where, const char* what, bool allowPlatform, bool isSpot = false) {
+    const float wallMargin = bp_.wallThickness * 0.5f + (isSpot ? 1.0f : 0.45f);
     if (!room.rect.Contains(p, wallMargin)) {
       Error(where, std::string(what) + " at " + At(p) + " is not inside " + RoomName(room) + " (keep " + Num(wallMargin) +
                        " from its walls)");
@@ -156,7 +157,7 @@ class Checker {
 
   void CheckRoomContents(const Room& room) {
     for (size_t i = 0; i < room.spots.size(); ++i) {
-      CheckClear(room, room.spots[i], room.spotWhere[i], "the spot", false);
+      CheckClear(room, room.spots[i], room.spotWhere[i], "the spot", false, true);
       for (size_t j = 0; j < i; ++j)
         if (Dist(room.spots[i], room.spots[j]) < 1.1f)
           Error(room.spotWhere[i], "the spot is closer than 1.1 to " + room.spotWhere[j] + ": objects would overlap");

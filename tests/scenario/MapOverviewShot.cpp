@@ -1,0 +1,112 @@
+// Opens one map in a real window, furnishes its rooms from the pool, looks through its
+// overview camera and saves the frame:
+//   hs_map_overview_shot <map row> <out.png>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "MatchTestSupport.h"
+#include "engine/anim/AnimationModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Loop.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/tween/TweenModule.h"
+#include "game/api/LogEventManager.h"
+#include "game/characters/GameCharactersModule.h"
+#include "game/data/DynamicDataManagerTolvik.h"
+#include "game/data/GameDataModule.h"
+#include "game/data/StaticDataManagerTolvik.h"
+#include "game/match/GameMatchControllerModule.h"
+#include "game/match/GameMatchModule.h"
+#include "game/match/MapControllerTolvik.h"
+#include "game/match/PoolManagerTolvik.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: hs_map_overview_shot <map row> <out.png>\n");
+    return 2;
+  }
+  const int mapRow = std::atoi(argv[1]);
+  std::string error;
+  eng::PlatformOptions popts;
+  popts.width = 1280;
+  popts.height = 720;
+  popts.mute = true;
+  auto platform = eng::CreateSdlPlatform(popts, &error);
+  if (!platform) {
+    std::fprintf(stderr, "hs_map_overview_shot: no window: %s\n", error.c_str());
+    return 3;
+  }
+  eng::WorldConfig cfg;
+  cfg.dataDir = std::filesystem::temp_directory_path() / ("hs_map_shot_" + std::to_string(::getpid()));
+  cfg.contentRoots = {HS_GENERATED_CONTENT_DIR, HS_SOURCE_CONTENT_DIR};
+  cfg.sqlitePrefs = false;
+  int rc = 0;
+  {
+    eng::World world(cfg, *platform);
+    eng::RegisterInputModule(world);
+    eng::RegisterPhysicsModule(world);
+    eng::RegisterNavigationModule(world);
+    eng::RegisterRenderModule(world);
+    eng::RegisterTweenModule(world);
+    eng::RegisterAnimationModule(world);
+    eng::RegisterAudioModule(world, {true});
+    RegisterGameDataModule(world);
+    API::LogEvent::RegisterLogEventManager(world);
+    RegisterGameMatchModule(world);
+    RegisterGameCharactersModule(world);
+    RegisterGameMatchControllerModule(world);
+    world.scenes().SetBuildList(matchtest::MapBuildList());
+
+    eng::GameObject* managers = world.CreateGameObject("Managers");
+    managers->AddComponent<API::LogEvent::LogEventManager>();
+    managers->AddComponent<StaticDataManagerTolvik>();
+    managers->AddComponent<DynamicDataManagerTolvik>();
+    world.Instantiate("Prefabs/Managers/PoolManager");
+    eng::GameObject* cam = world.CreateGameObject("Main Camera");
+    auto* camera = cam->AddComponent<eng::Camera>();
+    camera->isMain = true;
+    camera->farClipPlane = 300;
+    cam->AddComponent<eng::CameraBrain>()->blendTime = 0;
+
+    bool loading = false, furnished = false;
+    int framesAfter = 0;
+    eng::LoopOptions lo;
+    lo.maxSeconds = 30;
+    lo.onFrame = [&](eng::World& w) {
+      auto* profile = DynamicDataManagerTolvik::Ins;
+      auto* pool = PoolManagerTolvik::Ins;
+      if (!loading && profile && profile->IsDataLoaded && pool && pool->IsPrepared()) {
+        const auto& row = StaticDataManagerTolvik::Ins->MapData->Data[static_cast<size_t>(mapRow)];
+        w.scenes().LoadSceneAsync(row.MapId);
+        loading = true;
+      }
+      if (loading && !furnished)
+        if (auto* map = w.FindObjectOfType<MapControllerTolvik>()) {
+          map->SetupGame();
+          furnished = true;
+        }
+      if (furnished && ++framesAfter == 20) w.Quit();
+    };
+    lo.screenshotPath = argv[2];
+    rc = eng::RunLoop(world, *platform, lo);
+    if (!furnished) {
+      std::fprintf(stderr, "hs_map_overview_shot: the map never got furnished\n");
+      rc = 4;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(cfg.dataDir, ec);
+  return rc;
+}
