@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiNodeCache.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng {
@@ -79,8 +80,9 @@ void CanvasGroup::Deserialize(const JsonNode& f, LoadContext&) {
 }
 
 bool GroupsAllowInteraction(const GameObject* go) {
+  UiNodeCache& cache = UiNodeCache::Shared();
   for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-    auto* g = t->gameObject()->GetComponent<CanvasGroup>();
+    CanvasGroup* g = cache.Get(t->gameObject()).group;
     if (g && g->isActiveAndEnabled() && !g->interactable) return false;
   }
   return true;

@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiNodeCache.h"
 
 namespace eng {
 
@@ -25,10 +26,10 @@ TextAnchor ParseAnchor(const JsonNode& n) {
 }
 
 template <class T>
-T* Enabled(GameObject* go) {
-  T* c = go->GetComponent<T>();
+T* Enabled(T* c) {
   return c && c->enabled() ? c : nullptr;
 }
+const UiNodeCache::Node& NodeOf(const GameObject* go) { return UiNodeCache::Shared().Get(go); }
 }  // namespace
 
 // ---- LayoutElement -------------------------------------------------------------------------
@@ -44,28 +45,26 @@ void LayoutElement::Deserialize(const JsonNode& f, LoadContext&) {
 }
 
 bool IgnoresLayout(RectTransform* rt) {
-  auto* le = Enabled<LayoutElement>(rt->gameObject());
+  auto* le = Enabled(NodeOf(rt->gameObject()).element);
   return le && le->ignoreLayout;
 }
 
 LayoutSizes GetLayoutSizes(RectTransform* rt) {
   LayoutSizes s;
-  GameObject* go = rt->gameObject();
-  if (auto* g = Enabled<LayoutGroup>(go)) {
+  const UiNodeCache::Node& n = NodeOf(rt->gameObject());
+  if (auto* g = Enabled(n.layout)) {
     s.min = g->minSize();
     s.preferred = g->preferredSize();
   } else {
-    for (auto& c : go->components()) {
-      auto* src = dynamic_cast<LayoutSource*>(c.get());
-      auto* b = dynamic_cast<Behaviour*>(c.get());
-      if (!src || (b && !b->enabled())) continue;
+    for (auto [src, b] : n.sources) {
+      if (b && !b->enabled()) continue;
       s.min.x = std::max(s.min.x, src->minWidth());
       s.min.y = std::max(s.min.y, src->minHeight());
       s.preferred.x = std::max(s.preferred.x, src->preferredWidth());
       s.preferred.y = std::max(s.preferred.y, src->preferredHeight());
     }
   }
-  if (auto* le = Enabled<LayoutElement>(go)) {
+  if (auto* le = Enabled(n.element)) {
     if (le->minWidth >= 0) s.min.x = le->minWidth;
     if (le->minHeight >= 0) s.min.y = le->minHeight;
     if (le->preferredWidth >= 0) s.preferred.x = le->preferredWidth;
@@ -102,7 +101,7 @@ void LayoutGroup::Deserialize(const JsonNode& f, LoadContext&) {
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
   std::vector<RectTransform*> out;
   for (Transform* t : transform()->children()) {
-    auto* rt = dynamic_cast<RectTransform*>(t);
+    RectTransform* rt = NodeOf(t->gameObject()).rect;
     if (rt && rt->gameObject()->activeSelf() && !IgnoresLayout(rt)) out.push_back(rt);
   }
   return out;
@@ -296,25 +295,26 @@ void ContentSizeFitter::Deserialize(const JsonNode& f, LoadContext&) {
 // ---- the pass ------------------------------------------------------------------------------
 
 namespace {
-void CollectActive(Transform* t, std::vector<RectTransform*>& out) {
+void CollectActive(Transform* t, std::vector<const UiNodeCache::Node*>& out) {
   if (!t->gameObject()->activeInHierarchy()) return;
-  if (auto* rt = dynamic_cast<RectTransform*>(t)) out.push_back(rt);
+  const UiNodeCache::Node& n = NodeOf(t->gameObject());
+  if (n.rect) out.push_back(&n);
   for (Transform* c : t->children()) CollectActive(c, out);
 }
 }  // namespace
 
 void RunLayout(RectTransform* root) {
-  std::vector<RectTransform*> nodes;
+  // Entries stay valid through the pass: layout adds and removes no components.
+  std::vector<const UiNodeCache::Node*> nodes;
   CollectActive(root, nodes);
   // Sizes bottom-up: a group's size depends on its children's.
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-    if (auto* g = Enabled<LayoutGroup>((*it)->gameObject())) g->CalculateSizes();
+    if (auto* g = Enabled((*it)->layout)) g->CalculateSizes();
   // Placement top-down: a parent sets a child's size before the child places its own.
-  for (RectTransform* rt : nodes) {
-    GameObject* go = rt->gameObject();
-    if (auto* f = Enabled<ContentSizeFitter>(go)) f->Apply();
-    if (auto* g = Enabled<LayoutGroup>(go)) g->Arrange();
-    rt->Refresh();  // local positions are current for anyone reading the transform
+  for (const UiNodeCache::Node* n : nodes) {
+    if (auto* f = Enabled(n->fitter)) f->Apply();
+    if (auto* g = Enabled(n->layout)) g->Arrange();
+    n->rect->Refresh();  // local positions are current for anyone reading the transform
   }
 }
 

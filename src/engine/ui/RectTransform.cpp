@@ -136,6 +136,14 @@ void RectTransform::DriveAsCanvasRoot(Vector2 size, float scale) {
   if (s.x != scale || s.y != scale || s.z != scale) SetLocalScale({scale, scale, scale});
 }
 
+const RectTransform* RectTransform::ParentRect() const {
+  if (parent() != castParent_) {
+    castParent_ = parent();
+    parentRect_ = dynamic_cast<const RectTransform*>(castParent_);
+  }
+  return parentRect_;
+}
+
 void RectTransform::Refresh() const {
   if (!layoutDirty_) return;
   Vector2 pos;
@@ -144,7 +152,7 @@ void RectTransform::Refresh() const {
     pos = {0, 0};
   } else {
     Rect pr{0, 0, 0, 0};
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) pr = p->rect();
+    if (const RectTransform* p = ParentRect()) pr = p->rect();
     Vector2 psize = pr.size();
     Vector2 size = Mul(psize, anchorMax_ - anchorMin_) + sizeDelta_;
     rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
@@ -226,7 +234,10 @@ void RectTransform::OnTransformChanged() {
   }
 }
 
-void RectTransform::OnHierarchyChanged() { MarkLayoutDirty(); }
+void RectTransform::OnHierarchyChanged() {
+  castParent_ = nullptr;  // a new parent may sit where a destroyed one was
+  MarkLayoutDirty();
+}
 
 void RectTransform::Deserialize(const JsonNode& f, LoadContext&) {
   if (f.Has("anchor")) {

@@ -82,6 +82,8 @@ class RectTransform : public Transform {
  private:
   friend class Canvas;
   void MarkLayoutDirty();
+  // The parent as a rect (null when it is not one), cast once per parent.
+  const RectTransform* ParentRect() const;
   // The root rect of a canvas: sized in reference units, scaled to pixels.
   void DriveAsCanvasRoot(Vector2 size, float scale);
 
@@ -98,6 +100,8 @@ class RectTransform : public Transform {
   mutable Rect rect_;
   mutable Vector2 applied_{0, 0};  // the local position last written by Refresh
   mutable bool everApplied_ = false;
+  mutable const Transform* castParent_ = nullptr;
+  mutable const RectTransform* parentRect_ = nullptr;
 };
 
 }  // namespace eng

@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiNodeCache.h"
 
 namespace eng {
 
@@ -72,6 +73,7 @@ void UiSystem::Walk(const std::function<void(const Visit&)>& fn) {
     Rect clipRect;
     bool blocks;
   };
+  UiNodeCache& cache = UiNodeCache::Shared();
   for (Canvas* c : RootCanvases()) {
     float scale = c->scaleFactor();
     std::vector<Frame> stack{{c->transform(), 1.0f, false, {}, true}};
@@ -80,16 +82,16 @@ void UiSystem::Walk(const std::function<void(const Visit&)>& fn) {
       stack.pop_back();
       GameObject* go = f.t->gameObject();
       if (!go->activeInHierarchy()) continue;
-      if (auto* g = go->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
-        f.alpha *= g->alpha;
-        f.blocks = f.blocks && g->blocksRaycasts;
+      const UiNodeCache::Node& n = cache.Get(go);
+      if (n.group && n.group->isActiveAndEnabled()) {
+        f.alpha *= n.group->alpha;
+        f.blocks = f.blocks && n.group->blocksRaycasts;
       }
-      for (auto& comp : go->components())
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->isActiveAndEnabled())
-          fn({g, f.alpha, f.clip, f.clipRect, f.blocks, scale});
+      for (Graphic* g : n.graphics)
+        if (g->isActiveAndEnabled()) fn({g, f.alpha, f.clip, f.clipRect, f.blocks, scale});
       // The mask clips the children, not the object's own graphics.
-      if (auto* m = go->GetComponent<RectMask>(); m && m->isActiveAndEnabled()) {
-        Rect r = m->ScreenClip();
+      if (n.mask && n.mask->isActiveAndEnabled()) {
+        Rect r = n.mask->ScreenClip();
         f.clipRect = f.clip ? Intersect(f.clipRect, r) : r;
         f.clip = true;
       }
