@@ -2,6 +2,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectMask.h"
 
 namespace eng::test {
@@ -78,6 +79,24 @@ TEST_F(UiTest, HitTestingFollowsSiblingOrderTargetsMasksFiltersAndGroups) {
   EXPECT_EQ(HitName(ui(), {b.xMax() - 5, b.y + 175}), "Inner");
   EXPECT_EQ(HitName(ui(), {b.xMax() + 50, b.y + 175}), "none");
   (void)inner;
+}
+
+TEST_F(UiTest, HitTestingFollowsGraphicsAddedAndRemoved) {
+  RectTransform* canvas = MakeCanvas();
+  RectTransform* r = MakeRect("R", canvas, {-50, -50, 100, 100}, false);
+  EXPECT_EQ(HitName(ui(), {500, 250}), "none");
+  auto* img = r->gameObject()->AddComponent<Image>();
+  EXPECT_EQ(HitName(ui(), {500, 250}), "R");
+  world().Destroy(img);
+  tw_.Step();
+  EXPECT_EQ(HitName(ui(), {500, 250}), "none");
+  // A new component where the old one was is seen as new.
+  r->gameObject()->AddComponent<LayoutElement>();
+  r->gameObject()->AddComponent<Image>()->raycastTarget = false;
+  EXPECT_EQ(HitName(ui(), {500, 250}), "none");
+  UiDrawList list;
+  ui().BuildDrawList(list);
+  EXPECT_EQ(list.size(), 1u);
 }
 
 TEST_F(UiTest, HigherSortingOrderCanvasIsOnTop) {
