@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "MatchTestSupport.h"
+#include "engine/audio/AudioSource.h"
+#include "game/api/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -72,13 +74,20 @@ TEST(GameManagerMatch, PreparationOfKEquals3RunsFrom13To0) {
   for (uint64_t seed = 1; seed < 40; ++seed) {
     MatchWorld mw(seed);
     std::vector<std::pair<int, double>> ticks;
-    mw.gm->WaitCountDown.Add([&](int t) { ticks.push_back({t, mw.world().time().time}); });
+    std::vector<int> tickSounds;  // the seconds at which the countdown sound started
+    mw.gm->WaitCountDown.Add([&](int t) {
+      ticks.push_back({t, mw.world().time().time});
+      auto* sound = API::Sound::SoundManager::Ins;
+      for (auto& src : sound->sourcePool)
+        if (src && src->isPlaying() && src->clip() == sound->sfxClips[5] && src->time() < 0.05f) tickSounds.push_back(t);
+    });
     ASSERT_TRUE(mw.StartMatch(kHouse, Team::Seeker));
     if (mw.gm->hudHiderIndex != 3) continue;
     ASSERT_TRUE(UntilPlaying(mw));
     ASSERT_EQ(ticks.size(), 14u);
     for (int i = 0; i < 14; ++i) EXPECT_EQ(ticks[size_t(i)].first, 13 - i);
     for (size_t i = 1; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i].second - ticks[i - 1].second, 1.0, 0.02);
+    EXPECT_EQ(tickSounds, (std::vector<int>{2, 1, 0}));
     return;
   }
   FAIL() << "no seed drew k = 3";

@@ -98,7 +98,7 @@ MatchWorld::MatchWorld(uint64_t seed, int tutorialStep) {
     eng::RegisterRenderModule(w);
     eng::RegisterTweenModule(w);
     eng::RegisterAnimationModule(w);
-    eng::RegisterAudioModule(w);
+    eng::RegisterAudioModule(w, {true});
     eng::RegisterUiModule(w);
     RegisterGameDataModule(w);
     API::LogEvent::RegisterLogEventManager(w);
@@ -122,6 +122,7 @@ MatchWorld::MatchWorld(uint64_t seed, int tutorialStep) {
   data->AddComponent<DynamicDataManagerTolvik>();
 
   if (eng::GameObject* cm = w.Instantiate("Prefabs/Managers/CanvasManager")) canvas = cm->GetComponent<API::UI::CanvasManager>();
+  w.Instantiate("Prefabs/Managers/SoundManager");
 
   std::vector<PoolObjectSetting> kinds(20);
   kinds[0] = {PrefabOf("HiderBot", Kind("TestHiderBot")), 4};
