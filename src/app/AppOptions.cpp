@@ -36,6 +36,7 @@ std::string UsageText() {
          "  --data-dir DIR       where the profile and logs live (default: " + DefaultDataDir() + ")\n"
          "  --screenshot PATH    write the last frame as PNG when the run stops\n"
          "  --scene PATH         open this scene (e.g. Scenes/Demo) instead of the main one\n"
+         "  --gallery            show every skin with its parts and hammer, and every room object\n"
          "  --width W --height H window size (default 1280 x 720)\n"
          "  --fullscreen         fullscreen window\n"
          "  --mute               no sound\n"
@@ -69,6 +70,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--mute") o.mute = true;
     else if (a == "--quiet") o.debugLog = false;
+    else if (a == "--gallery") o.scene = "Scenes/Gallery";
     else if (a == "--frames") {
       auto v = value("a whole number of frames");
       if (!v) return std::nullopt;
