@@ -251,7 +251,11 @@ TEST(GameManagerItems, LastItemOpensTheGatesOnce) {
     for (size_t i = 0; i < items.size(); ++i)
       for (size_t j = 0; j < i; ++j)
         EXPECT_GT((items[i]->transform()->position() - items[j]->transform()->position()).magnitude(), 0.1f);
-    for (size_t i = 0; i + 1 < items.size(); ++i) {
+    // In the hider tutorial's range, exactly one item carries the marker.
+  int marked = 0;
+  for (auto* item : items) marked += item->tutorial && item->tutorial->activeSelf();
+  EXPECT_EQ(marked, 1);
+  for (size_t i = 0; i + 1 < items.size(); ++i) {
       EXPECT_TRUE(items[i]->TryCollect(mw.player->gameObject()));
       EXPECT_TRUE(mw.gm->openGate.empty());
     }

@@ -132,8 +132,9 @@ MatchWorld::MatchWorld(uint64_t seed, int tutorialStep) {
   kinds[14] = {PrefabOf("Shadow", Kind("PoolableObjectControllerTolvik")), 1};
   kinds[15] = {PrefabOf("Heart", Kind("PoolableObjectControllerTolvik")), 1};
   kinds[16] = {PrefabOf("Burst", Kind("PoolableObjectControllerTolvik")), 1};
-  kinds[18] = {PrefabOf("Item", Kind("CollectItemControllerTolvik")), 4};
-  kinds[19] = {PrefabOf("Gate", Kind("GateControllerTolvik")), 2};
+  // The shipped templates of the collectible item and the gate.
+  kinds[18] = {w.LoadPrefab("Prefabs/Match/CollectItem"), 4};
+  kinds[19] = {w.LoadPrefab("Prefabs/Match/Gate"), 2};
   eng::GameObject* poolGo = w.CreateGameObject("Pool");
   poolGo->SetActive(false);
   pool = poolGo->AddComponent<PoolManagerTolvik>();
