@@ -163,6 +163,7 @@ void GameManagerTolvik::SetupGame() {
   // A match left during spawning may still have its routines running.
   StopCoroutine(seekerSpawning);
   StopCoroutine(hiderSpawning);
+  StopCoroutine(loadingOff);
   StopCoroutine(gameplayCountDown);
   if (auto* pool = PoolManagerTolvik::Ins) pool->RecycleAll();
   collectItem.clear();
@@ -261,7 +262,7 @@ eng::Routine GameManagerTolvik::SpawnHiders() {
 void GameManagerTolvik::OpenGameplay(int t) {
   IsLoadDone = true;
   Open(UIConfigTolvik::Gameplay, {});
-  StartCoroutine(LoadingOffWait());
+  loadingOff = StartCoroutine(LoadingOffWait());
   gameplayCountDown = StartCoroutine(PreparationCountdown(t));
 }
 

@@ -159,6 +159,6 @@ class GameManagerTolvik : public eng::Behaviour {
   const MapDataTolvik* curMapData = nullptr;
   Team curPlayerTeam = Team::Seeker;
   eng::Coroutine gameplayCountDown;
-  eng::Coroutine seekerSpawning, hiderSpawning;
+  eng::Coroutine seekerSpawning, hiderSpawning, loadingOff;
   bool warningPaused = false;
 };
