@@ -36,6 +36,8 @@ std::string UsageText() {
          "  --data-dir DIR       where the profile and logs live (default: " + DefaultDataDir() + ")\n"
          "  --screenshot PATH    write the last frame as PNG when the run stops\n"
          "  --scene PATH         open this scene (e.g. Scenes/Demo) instead of the main one\n"
+         "  --script FILE        drive the screens with a script (tap, type, drag, wait, screenshot, assert);\n"
+         "                       exits 1 naming the failed step\n"
          "  --gallery            show every skin with its parts and hammer, and every room object\n"
          "  --width W --height H window size (default 1280 x 720)\n"
          "  --fullscreen         fullscreen window\n"
@@ -96,6 +98,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!v) return std::nullopt;
       if (v->empty()) return bad(*v, "a PNG file path");
       o.screenshot = *v;
+    } else if (a == "--script") {
+      auto v = value("a script file");
+      if (!v) return std::nullopt;
+      if (v->empty()) return bad(*v, "a script file path");
+      o.script = *v;
     } else if (a == "--scene") {
       auto v = value("a scene resource path");
       if (!v) return std::nullopt;

@@ -17,6 +17,7 @@ struct AppOptions {
   std::string dataDir;
   std::string screenshot;
   std::string scene;  // a scene resource path to open instead of the build list's first
+  std::string script;  // UI driver script to run
   int width = 1280;
   int height = 720;
   bool fullscreen = false;

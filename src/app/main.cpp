@@ -11,6 +11,9 @@
 #include "engine/core/Platform.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#if HS_HAVE_UI
+#include "engine/ui/UiDriver.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -87,7 +90,33 @@ int main(int argc, char** argv) {
   loop.maxFrames = opt.frames;
   loop.maxSeconds = opt.seconds;
   loop.screenshotPath = opt.screenshot;
-  if (opt.headless && opt.frames < 0 && opt.seconds < 0)
+#if HS_HAVE_UI
+  eng::UiDriver driver(world);
+  if (!opt.script.empty()) {
+    if (!driver.LoadFile(opt.script, &error)) {
+      std::fprintf(stderr, "hideseek: %s\n", error.c_str());
+      return 2;
+    }
+    loop.onFrame = [&driver](eng::World& w) {
+      if (driver.Tick() != eng::UiDriver::Status::Running) w.Quit();
+    };
+  }
+#else
+  if (!opt.script.empty()) {
+    std::fprintf(stderr, "hideseek: this build has no UI module, so --script cannot run\n");
+    return 2;
+  }
+#endif
+  if (opt.headless && opt.frames < 0 && opt.seconds < 0 && opt.script.empty())
     world.log().Info("headless run with no --frames or --seconds: runs until the game quits (Ctrl+C to stop)");
-  return eng::RunLoop(world, *platform, loop);
+  int rc = eng::RunLoop(world, *platform, loop);
+#if HS_HAVE_UI
+  if (!opt.script.empty() && driver.status() != eng::UiDriver::Status::Passed) {
+    std::fprintf(stderr, "hideseek: script failed: %s\n",
+                 driver.status() == eng::UiDriver::Status::Failed ? driver.failure().c_str()
+                                                                  : "it did not finish before the run stopped");
+    return 1;
+  }
+#endif
+  return rc;
 }

@@ -701,6 +701,8 @@ void Graphics::Render() {
         c[3] = {q.rect.xMax(), q.rect.y};
       }
       Vector2 uv[4] = {{q.uv.x, q.uv.y}, {q.uv.x, q.uv.yMax()}, {q.uv.xMax(), q.uv.yMax()}, {q.uv.xMax(), q.uv.y}};
+      if (q.useCornerUVs)
+        for (int i = 0; i < 4; ++i) uv[i] = q.cornerUV[i];
       uint32_t b = static_cast<uint32_t>(d.verts.size());
       for (int i = 0; i < 4; ++i) d.verts.push_back(MakeVtx({c[i].x, c[i].y, 0}, {0, 0, -1}, uv[i], q.color));
       d.idx.insert(d.idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});

@@ -46,6 +46,8 @@ struct ScreenQuad {
   bool useCorners = false;
   Vector2 corners[4];
   Rect uv{0, 0, 1, 1};          // texture rectangle, v up (0 = bottom row of the image)
+  bool useCornerUVs = false;     // per-corner texture coordinates instead of `uv`
+  Vector2 cornerUV[4];           // bottom-left, top-left, top-right, bottom-right
   Color color = Color::white();
   std::shared_ptr<Texture> texture;  // null: plain colour
   bool clip = false;
