@@ -16,6 +16,7 @@
 #include "game/characters/BaseCharacterControllerTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
+#include "game/match/GameMatchControllerModule.h"
 #include "game/match/MapControllerTolvik.h"
 #include "game/match/RoomControllerTolvik.h"
 
@@ -97,3 +98,20 @@ TEST_P(EveryMap, LoadsBuildsItsNavmeshFillsItsRoomsAndSpawnsEveryBot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, EveryMap, ::testing::Values(0, 1, 2, 3, 4));
+
+// What `hideseek --map N` does: the match starts on its own once the game is ready, with
+// the fixed role in place of the role popup, and plays to its end.
+TEST(CommandLineMatch, StartsOnTheChosenMapWithTheFixedRoleAndEnds) {
+  MatchWorld mw(7);
+  StartMatchWhenReady(mw.world(), 2, Team::Seeker);
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.player->roleSetups == 1; }, 40));
+  EXPECT_EQ(mw.gm->CurMapId(), 2);
+  EXPECT_EQ(mw.player->role, Team::Seeker);
+  EXPECT_EQ(mw.Opened("SelectRolePopup"), 0);
+  bool hunting = false;
+  mw.gm->StartGame.Add([&] { hunting = true; });
+  ASSERT_TRUE(mw.test().StepUntil([&] { return hunting; }, 20));
+  mw.gm->gameplayTime = 3;
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.gm->CurState == GameState::End; }, 10));
+  EXPECT_EQ(mw.Opened("LosePopup"), 1) << "a seeker whose time runs out loses";
+}
