@@ -196,6 +196,18 @@ void World::DestroyImmediate(GameObject* go) {
   if (go) DestroyNow(go);
 }
 
+void World::Retire(Behaviour* b) {
+  b->StopAllCoroutines();
+  CancelInvocations(b, nullptr);
+  if (b->live_) {
+    b->live_ = false;
+    live_[b->liveIndex_] = nullptr;
+    ++liveHoles_;
+    b->OnDisable();
+  }
+  if (b->awoken_) b->OnDestroy();
+}
+
 void World::DestroyNow(GameObject* go) {
   // Every object of the subtree, parents before children.
   std::vector<GameObject*> all{go};
@@ -205,19 +217,8 @@ void World::DestroyNow(GameObject* go) {
   // Children go first, like a deactivation.
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     GameObject* g = *it;
-    for (auto& c : g->components_) {
-      auto* b = dynamic_cast<Behaviour*>(c.get());
-      if (!b) continue;
-      b->StopAllCoroutines();
-      CancelInvocations(b, nullptr);
-      if (b->live_) {
-        b->live_ = false;
-        live_[b->liveIndex_] = nullptr;
-        ++liveHoles_;
-        b->OnDisable();
-      }
-      if (b->awoken_) b->OnDestroy();
-    }
+    for (auto& c : g->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) Retire(b);
   }
   // Callbacks may have re-parented things; unhook the root from whatever holds it now.
   Transform* t = go->transform();
@@ -280,17 +281,7 @@ void World::FlushDestroys() {
     componentDestroyQueue_.clear();
     for (Component* c : comps) {
       GameObject* g = c->gameObject();
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        b->StopAllCoroutines();
-        CancelInvocations(b, nullptr);
-        if (b->live_) {
-          b->live_ = false;
-          live_[b->liveIndex_] = nullptr;
-          ++liveHoles_;
-          b->OnDisable();
-        }
-        if (b->awoken_) b->OnDestroy();
-      }
+      if (auto* b = dynamic_cast<Behaviour*>(c)) Retire(b);
       auto& v = g->components_;
       v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
     }

@@ -162,6 +162,8 @@ class World {
 
  private:
   void DestroyNow(GameObject* go);
+  // Stops a behaviour that is being destroyed: routines, delayed calls, OnDisable, OnDestroy.
+  void Retire(Behaviour* b);
   void FlushDestroys();
   void RunStarts();
   void RunRoutines();
