@@ -136,6 +136,12 @@ TEST(MapBuilder, WallsMergeOnSharedLinesAndDoorsCutThem) {
   for (auto& w : walls)
     if (!w.vertical && std::abs(w.line - 5) < 1e-4f) covered += w.hi - w.lo, ++pieces;
   EXPECT_EQ(pieces, 2);
+  // The ends at the door are marked, so the scene keeps the opening at its full width
+  // while the other ends overlap into the corners.
+  int doorEnds = 0;
+  for (auto& w : walls)
+    if (!w.vertical && std::abs(w.line - 5) < 1e-4f) doorEnds += w.loAtDoor + w.hiAtDoor;
+  EXPECT_EQ(doorEnds, 2);
   EXPECT_NEAR(covered, 15 - 1.4f, 1e-4f);
   // No two pieces overlap on one line.
   for (size_t i = 0; i < walls.size(); ++i)

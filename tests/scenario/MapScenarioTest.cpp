@@ -64,14 +64,17 @@ TEST_P(EveryMap, LoadsBuildsItsNavmeshFillsItsRoomsAndSpawnsEveryBot) {
   EXPECT_GE(mesh->linkCount(), 1);
   eng::NavMeshHit start;
   ASSERT_TRUE(nav->SamplePosition(map->SpawnSeekerPos[0]->position(), &start, 1.0f, eng::nav::kAllAreas));
-  for (auto* room : map->rooms) {
-    eng::Vector3 target = room->inRoomItemPos.empty() ? room->transform()->position() : room->inRoomItemPos[0]->position();
-    eng::NavMeshHit hit;
-    ASSERT_TRUE(nav->SamplePosition(target, &hit, 1.5f, eng::nav::kAllAreas)) << room->roomName;
-    eng::NavMeshPath path;
-    ASSERT_TRUE(nav->CalculatePath(start.position, hit.position, eng::nav::kAllAreas, path)) << room->roomName;
-    EXPECT_EQ(path.status, eng::nav::PathStatus::Complete) << room->roomName << " cannot be walked to";
-  }
+  // Every spot is where a hider bot may be sent: each must be walkable to from the start.
+  for (auto* room : map->rooms)
+    for (size_t i = 0; i < room->inRoomItemPos.size(); ++i) {
+      eng::NavMeshHit hit;
+      ASSERT_TRUE(nav->SamplePosition(room->inRoomItemPos[i]->position(), &hit, 1.0f, eng::nav::kAllAreas)) << room->roomName;
+      eng::NavMeshPath path;
+      ASSERT_TRUE(nav->CalculatePath(start.position, hit.position, eng::nav::kAllAreas, path)) << room->roomName;
+      EXPECT_EQ(path.status, eng::nav::PathStatus::Complete)
+          << "spot " << i << " of " << room->roomName << " at " << room->inRoomItemPos[i]->position().x << ", "
+          << room->inRoomItemPos[i]->position().z << " cannot be walked to";
+    }
 
   // Rooms: floor(n/2) … floor(2n/3) objects each, the other spots free.
   int freeSpots = 0;

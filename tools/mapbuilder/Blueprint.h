@@ -159,6 +159,7 @@ std::string ScenePath(const Blueprint& bp);
 struct WallPiece {
   bool vertical = false;
   float line = 0, lo = 0, hi = 0;
+  bool loAtDoor = false, hiAtDoor = false;  // the end is the edge of a door opening
 };
 std::vector<WallPiece> BuildWalls(const Blueprint& bp);
 // Height of the walkable surface at a floor-plan position (a platform top or 0).

@@ -315,12 +315,14 @@ std::vector<WallPiece> BuildWalls(const Blueprint& bp) {
     std::sort(cuts.begin(), cuts.end());
     for (auto span : merged) {
       float lo = span.first;
+      bool loAtDoor = false;
       for (auto c : cuts) {
         if (c.second <= lo || c.first >= span.second) continue;
-        if (c.first > lo + 1e-3f) out.push_back({k.vertical, entry.first, lo, c.first});
+        if (c.first > lo + 1e-3f) out.push_back({k.vertical, entry.first, lo, c.first, loAtDoor, true});
         lo = std::max(lo, c.second);
+        loAtDoor = true;
       }
-      if (span.second > lo + 1e-3f) out.push_back({k.vertical, entry.first, lo, span.second});
+      if (span.second > lo + 1e-3f) out.push_back({k.vertical, entry.first, lo, span.second, loAtDoor, false});
     }
   }
   return out;

@@ -1,7 +1,7 @@
 // Writing the scene file of a checked blueprint.
 //
 // Scene layout (object paths are what MapControllerTolvik's fields refer to):
-//   Map<Name>                         MapControllerTolvik
+//   Map<Name>                         MapControllerTolvik, NavMeshSurface (build settings)
 //     Sun                             directional light
 //     Ground                          the yard's floor (walkable)
 //     Floors/<room>                   one floor slab per room (walkable)
@@ -116,7 +116,10 @@ std::string WriteScene(const Blueprint& bp) {
   int wi = 0;
   const float t = bp.wallThickness, h = bp.wallHeight;
   for (auto& w : BuildWalls(bp)) {
-    float mid = (w.lo + w.hi) * 0.5f, len = w.hi - w.lo + t;  // overlap the corners
+    // Wall ends reach half a thickness past their line's end to close the corners; ends at
+    // a door stay put so the opening keeps its full width.
+    float lo = w.loAtDoor ? w.lo : w.lo - t / 2, hi = w.hiAtDoor ? w.hi : w.hi + t / 2;
+    float mid = (lo + hi) * 0.5f, len = hi - lo;
     Vec3 centre = w.vertical ? Vec3{w.line, h / 2, mid} : Vec3{mid, h / 2, w.line};
     Vec3 size = w.vertical ? Vec3{t, h, len} : Vec3{len, h, t};
     ojson o = Slab("Wall" + std::to_string(wi++), centre, size, "Materials/Wall", bp.wallColor, false);
@@ -239,7 +242,12 @@ std::string WriteScene(const Blueprint& bp) {
   children.push_back(cam);
   mc["mapViewCam"] = Path(bp, "OverviewCamera");
 
-  root["components"] = ojson::array({mc});
+  // Navmesh cells of 0.15: doors (1.4 wide, less two agent radii) stay four cells wide.
+  ojson surface;
+  surface["type"] = "NavMeshSurface";
+  surface["cellSize"] = 0.15;
+  surface["agentClimb"] = 0.3;
+  root["components"] = ojson::array({mc, surface});
   root["children"] = children;
   ojson scene;
   scene["_generated"] = "by tools/mapbuilder from content/Maps/" + bp.name + ".json; edit the blueprint, not this file";
