@@ -416,3 +416,24 @@ TEST(GameManagerMatch, FewHidersStillOpenTheHud) {
   ASSERT_FALSE(ticks.empty());
   EXPECT_EQ(ticks.front(), 15) << "16 - 1: the preparation of a one-hider map";
 }
+
+// A map's scene is reused only when it is the requested map's own scene: after Old School
+// (row 1), choosing Cozy House (row 0, whose build index 1 equals the last row index) loads
+// the house and unloads the school.
+TEST(GameManagerMaps, SwitchingMapsLoadsTheRequestedScene) {
+  MatchWorld mw(23);
+  ASSERT_TRUE(mw.StartMatch(kSchool, Team::Hider));
+  MapControllerTolvik* school = mw.map();
+  ASSERT_EQ(school->gameObject()->scene()->buildIndex(), Row(kSchool).MapId);
+  mw.gm->OnLeaveGame();
+  mw.gm->OnPlayButtonClick(kHouse);
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.map() && mw.map() != school && mw.HiderBots().size() == size_t(Row(kHouse).NumHider); }, 30));
+  EXPECT_EQ(mw.map()->gameObject()->scene()->buildIndex(), Row(kHouse).MapId);
+  EXPECT_EQ(mw.map()->transform()->root()->gameObject()->name(), "MapHouse");
+  EXPECT_EQ(mw.world().scenes().GetSceneByBuildIndex(Row(kSchool).MapId), nullptr) << "the school was unloaded";
+  EXPECT_EQ(mw.gm->CurMapId(), kHouse);
+  // The rooms that were filled are the house's.
+  int filled = 0;
+  for (auto* r : mw.map()->rooms) filled += static_cast<int>(r->inRoomCharacter.size());
+  EXPECT_GT(filled, 0);
+}
