@@ -1,0 +1,60 @@
+// The match flow's minimal screens: each template opens through the canvas manager on its
+// layer without a content error, and the loading screen closes itself when what it covers
+// is ready.
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Graphics.h"
+#include "engine/tween/TweenModule.h"
+#include "engine/ui/UiModule.h"
+#include "game/api/SoundManager.h"
+#include "game/match/GameManagerTolvik.h"
+#include "game/match/GameMatchControllerModule.h"
+#include "game/ui/framework/BaseUIMenu.h"
+#include "game/ui/framework/CanvasManager.h"
+#include "game/ui/framework/UiFrameworkModule.h"
+
+TEST(GameManagerScreens, MinimalTemplatesOpenOnTheirLayersAndLoadingClosesItself) {
+  eng::test::TestWorldOptions o;
+  o.sqlitePrefs = false;
+  eng::test::TestWorld tw(o, [](eng::World& w) {
+    eng::RegisterInputModule(w);
+    eng::RegisterRenderModule(w);
+    eng::RegisterTweenModule(w);
+    eng::RegisterAudioModule(w, {true});
+    eng::RegisterUiModule(w);
+    RegisterGameSoundModule(w);
+    RegisterGameUiFrameworkModule(w);
+    RegisterGameMatchControllerModule(w);
+  });
+  auto* cm = tw->Instantiate("Prefabs/Managers/CanvasManager")->GetComponent<API::UI::CanvasManager>();
+  ASSERT_NE(cm, nullptr);
+  struct Case {
+    const char* name;
+    API::UI::UILayer layer;
+  } cases[] = {{"Home", API::UI::UILayer::Menu},        {"Gameplay", API::UI::UILayer::Menu},
+               {"SelectRolePopup", API::UI::UILayer::Popup}, {"Tutorial", API::UI::UILayer::Top},
+               {"WinPopup", API::UI::UILayer::Popup},     {"LosePopup", API::UI::UILayer::Popup},
+               {"Loading", API::UI::UILayer::Top}};
+  for (auto& c : cases) {
+    API::UI::BaseUIMenu* ui = cm->OpenUI(c.name, {}, 99);
+    ASSERT_NE(ui, nullptr) << c.name;
+    EXPECT_EQ(ui->UILayer, c.layer) << c.name;
+  }
+  tw.Step(2);
+  for (auto& line : tw->log().Lines()) EXPECT_EQ(line.find("rror"), std::string::npos) << line;
+
+  // Loading for a map (type 1) stays until the match controller is ready.
+  auto* gm = tw->CreateGameObject("GameManager")->AddComponent<GameManagerTolvik>();
+  tw.Step(2);  // its first frame opens the start-up Loading and Home
+  API::UI::BaseUIMenu* loading = cm->OpenUI("Loading", {1}, 99);
+  tw.Step(3);
+  EXPECT_TRUE(loading->gameObject()->activeInHierarchy());
+  gm->IsLoadDone = true;
+  tw.Step(2);
+  EXPECT_FALSE(loading->gameObject()->activeInHierarchy());
+}
