@@ -38,6 +38,8 @@ std::string UsageText() {
          "  --scene PATH         open this scene (e.g. Scenes/Demo) instead of the main one\n"
          "  --script FILE        drive the screens with a script (tap, type, drag, wait, screenshot, assert);\n"
          "                       exits 1 naming the failed step\n"
+         "  --map N              start a match on map N (0 = the first map) instead of the Home screen\n"
+         "  --role hider|seeker  with --map: the side to play (default hider)\n"
          "  --gallery            show every skin with its parts and hammer, and every room object\n"
          "  --width W --height H window size (default 1280 x 720)\n"
          "  --fullscreen         fullscreen window\n"
@@ -103,6 +105,17 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!v) return std::nullopt;
       if (v->empty()) return bad(*v, "a script file path");
       o.script = *v;
+    } else if (a == "--map") {
+      auto v = value("a map number");
+      if (!v) return std::nullopt;
+      long long m = 0;
+      if (!ParseInt(*v, 0, 999, &m)) return bad(*v, "a map number, 0 or more");
+      o.map = static_cast<int>(m);
+    } else if (a == "--role") {
+      auto v = value("hider or seeker");
+      if (!v) return std::nullopt;
+      if (*v != "hider" && *v != "seeker") return bad(*v, "hider or seeker");
+      o.seeker = *v == "seeker";
     } else if (a == "--scene") {
       auto v = value("a scene resource path");
       if (!v) return std::nullopt;

@@ -18,6 +18,8 @@ struct AppOptions {
   std::string screenshot;
   std::string scene;  // a scene resource path to open instead of the build list's first
   std::string script;  // UI driver script to run
+  int map = -1;        // start a match on this map row at once (-1: the Home screen)
+  bool seeker = false; // with --map: play the seeker side
   int width = 1280;
   int height = 720;
   bool fullscreen = false;

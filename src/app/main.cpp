@@ -14,6 +14,9 @@
 #if HS_HAVE_UI
 #include "engine/ui/UiDriver.h"
 #endif
+#if HS_HAVE_GAME_MATCH
+#include "game/match/GameMatchControllerModule.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -84,6 +87,15 @@ int main(int argc, char** argv) {
   if (!world.scenes().LoadScene(0)) {
     std::fprintf(stderr, "hideseek: the first scene could not be loaded (see the log above)\n");
     return 1;
+  }
+
+  if (opt.map >= 0) {
+#if HS_HAVE_GAME_MATCH
+    StartMatchWhenReady(world, opt.map, opt.seeker ? Team::Seeker : Team::Hider);
+#else
+    std::fprintf(stderr, "hideseek: this build has no match module, so --map cannot start a match\n");
+    return 2;
+#endif
   }
 
   eng::LoopOptions loop;

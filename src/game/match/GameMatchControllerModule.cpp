@@ -12,6 +12,8 @@
 #include "game/match/MinimalScreenTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/match/RoomControllerTolvik.h"
+#include "game/ui/framework/CanvasManager.h"
+#include "game/ui/framework/UIConfigTolvik.h"
 
 void RegisterGameMatchControllerModule(eng::World& world) {
   auto& reg = world.registry();
@@ -32,6 +34,8 @@ eng::Routine MatchLauncherTolvik::Launch() {
            PoolManagerTolvik::Ins && PoolManagerTolvik::Ins->IsPrepared();
   });
   GameManagerTolvik::Ins->fixedRole = role;
+  // What the Home screen's map button does: close Home, then start loading the map.
+  if (auto* cm = API::UI::CanvasManager::Ins) cm->CloseUI(API::UI::UIConfigTolvik::Home);
   GameManagerTolvik::Ins->OnPlayButtonClick(mapIndex);
   world().Destroy(gameObject());
 }
