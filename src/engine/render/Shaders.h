@@ -73,8 +73,8 @@ void main() {
     if (uShininess > 0.0) {
       vec3 v = normalize(uCamPos - vWorldPos);
       vec3 h = normalize(l + v);
-      float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uShininess)) * uShininess;
-      col += uLightColor * spec * 0.5;
+      float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uShininess)) * uShininess;
+      col += uLightColor * specular * 0.5;
     }
   }
   if (uEmission.r + uEmission.g + uEmission.b > 0.0) col += toLinear(texture(uEmissionMap, vUV).rgb) * uEmission;
