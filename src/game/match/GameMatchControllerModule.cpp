@@ -8,6 +8,7 @@
 #include "game/match/GateControllerTolvik.h"
 #include "game/match/MapControllerTolvik.h"
 #include "game/match/MatchLauncherTolvik.h"
+#include "game/match/MinimalHomePanelTolvik.h"
 #include "game/match/MinimalLoadingPanelTolvik.h"
 #include "game/match/MinimalScreenTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
@@ -24,6 +25,7 @@ void RegisterGameMatchControllerModule(eng::World& world) {
   reg.Register<GateControllerTolvik>("GateControllerTolvik");
   reg.Register<MinimalLoadingPanelTolvik>("MinimalLoadingPanelTolvik");
   reg.Register<MinimalScreenTolvik>("MinimalScreenTolvik");
+  reg.Register<MinimalHomePanelTolvik>("MinimalHomePanelTolvik");
 }
 
 void MatchLauncherTolvik::Start() { StartCoroutine(Launch()); }

@@ -1,0 +1,29 @@
+#pragma once
+// The Home screen until the full one is built: one button per map of the catalogue, showing
+// its lock state and results, that closes Home and starts the match like a map button does.
+// Locked and announced maps are listed but cannot be played from here.
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "game/ui/framework/BaseUIMenu.h"
+
+namespace eng {
+class GameObject;
+}
+
+class MinimalHomePanelTolvik : public API::UI::BaseUIMenu {
+ public:
+  std::string entryTemplate = "UI/Styles/PrimaryButton";
+
+  void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
+  void Init(const API::UI::UIParams& initParams) override;
+  void Update() override;
+
+ private:
+  void Refresh();
+  void OnMapClick(int mapIndex);
+  eng::Ref<eng::GameObject> list_;
+  std::vector<eng::Ref<eng::GameObject>> entries_;
+  bool built_ = false;
+};
