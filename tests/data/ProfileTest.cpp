@@ -91,6 +91,13 @@ TEST(Profile, CheckNewDayCountsWholeCalendarDays) {
   EXPECT_FALSE(p.CheckNewDay());
   w.test().clock().Set(Time("2024-03-06T00:00:01.0000000+07:00"));
   EXPECT_TRUE(p.CheckNewDay());
+  // Across the spring clock change the two midnights are only 23 hours apart, but they are
+  // still one calendar day apart on the wall clock.
+  w.test().clock().Set(Time("2024-03-31T09:00:00.0000000+02:00"));
+  p.SetPreDailyGiftTime(Time("2024-03-30T00:00:00.0000000+01:00"));
+  EXPECT_TRUE(p.CheckNewDay());
+  p.SetPreDailyGiftTime(Time("2024-03-31T00:00:00.0000000+01:00"));
+  EXPECT_FALSE(p.CheckNewDay());
 }
 
 TEST(Profile, CameraSizeWrapsAfterTwo) {
@@ -289,6 +296,24 @@ TEST(Profile, EquipmentWhoseNameIsGoneFallsBackToRowZero) {
   EXPECT_EQ(w.prefs().GetString("CurSkin", ""), "Starter");
   EXPECT_EQ(w.profile()->CurHammer(), 2);
   EXPECT_TRUE(w.Events().empty()) << "the fall-back is not an equip event";
+}
+
+TEST(Profile, StoredNothingMarkerReadsAsNothingStored) {
+  // "O" is what the text keys are read with when absent; a stored "O" is treated the same.
+  DataWorld w;
+  w.prefs().SetString("CurSkin", "O");
+  w.prefs().SetString("CurHammer", "O");
+  w.prefs().SetString("Test Yard", "O");
+  ASSERT_TRUE(w.LoadProfile());
+  auto& p = *w.profile();
+  EXPECT_EQ(p.CurSkin(), 0);
+  EXPECT_EQ(p.CurHammer(), 0);
+  EXPECT_EQ(w.prefs().GetString("CurSkin", ""), "Starter");
+  EXPECT_EQ(w.prefs().GetString("CurHammer", ""), "Basic Hammer");
+  EXPECT_EQ(p.MapSaveData[1], (MapSaveDataTolvik{false, 0, 0}));
+  EXPECT_EQ(w.prefs().GetString("Test Yard", ""), R"({"Unlock":false,"NumWin":0,"NumLose":0})");
+  EXPECT_FALSE(w.prefs().HasKey("Test Yard_Backup")) << "nothing was there to keep";
+  EXPECT_FALSE(w.LogHas("cannot be read"));
 }
 
 TEST(Profile, VideoCountsSurviveARestart) {
