@@ -1,0 +1,334 @@
+// Runs every fuzz target over its seed corpus (valid files from the game's content and the
+// test fixtures, and hand-made broken ones) and a fixed set of deterministic mutations of
+// each seed. A broken expectation or an escaped exception fails the test naming the input;
+// the sanitizer build catches bad memory use and leaks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FuzzTargets.h"
+#include "Mutator.h"
+
+namespace fs = std::filesystem;
+
+namespace fuzz {
+size_t CatalogueTableCount();
+const char* CatalogueTableFile(size_t i);
+}  // namespace fuzz
+
+namespace {
+
+struct CheckFailed {
+  std::string what;
+};
+void ThrowOnFailure(const std::string& what) { throw CheckFailed{what}; }
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+fs::path ContentDir() {
+  const char* c = std::getenv("HS_CONTENT_DIR");
+  return c ? fs::path(c) : fs::path(HS_FUZZ_CONTENT_DIR);
+}
+fs::path FuzzDir() { return HS_FUZZ_SOURCE_DIR; }
+
+// Every file with the extension under `dir`, sorted, so the corpus is the same on every run.
+std::vector<std::string> FilesUnder(const fs::path& dir, const std::string& ext) {
+  std::vector<fs::path> paths;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ext) paths.push_back(e.path());
+  std::sort(paths.begin(), paths.end());
+  std::vector<std::string> out;
+  for (const fs::path& p : paths) out.push_back(ReadFile(p));
+  return out;
+}
+
+std::string Repeat(const std::string& s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+using Target = void (*)(const uint8_t*, size_t);
+
+struct Corpus {
+  const char* name;
+  Target target;
+  std::vector<std::string> (*seeds)();
+  size_t validSeeds;       // at least this many seeds come from content files
+  int mutationsPerSeed;
+};
+
+// Nesting deeper than this overflows the stack in JsonNode::Dump (found/README.md).
+constexpr int kDeepNesting = 2000;
+
+int MaxNesting(const std::string& s) {
+  int depth = 0, deepest = 0;
+  for (char c : s) {
+    if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
+    else if ((c == ']' || c == '}') && depth > 0) --depth;
+  }
+  return deepest;
+}
+
+// True when the text holds a number literal beyond the range of a double (1e400); the JSON
+// reader lets such a number escape as a library exception (found/README.md).
+bool HasOverflowingNumber(const std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(s[i])) || (i > 0 && std::isalnum(static_cast<unsigned char>(s[i - 1]))))
+      continue;
+    size_t e = i;
+    while (e < s.size() && (std::isdigit(static_cast<unsigned char>(s[e])) || s[e] == '.' || s[e] == 'e' ||
+                            s[e] == 'E' || ((s[e] == '+' || s[e] == '-') && (s[e - 1] == 'e' || s[e - 1] == 'E'))))
+      ++e;
+    const std::string token = s.substr(i, e - i);
+    if (std::isinf(std::strtod(token.c_str(), nullptr))) return true;
+    i = e;
+  }
+  return false;
+}
+
+// An integer literal above the int64 range (9223372036854775808); JsonNode::AsInt64 wraps it
+// (found/README.md).
+bool HasUnsignedOnlyInteger(const std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(s[i])) || (i > 0 && std::isalnum(static_cast<unsigned char>(s[i - 1]))))
+      continue;
+    size_t e = i;
+    while (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e]))) ++e;
+    const bool integral = e == s.size() || (s[e] != '.' && s[e] != 'e' && s[e] != 'E');
+    const std::string digits = s.substr(i, e - i);
+    if (integral && (i == 0 || s[i - 1] != '-') &&
+        (digits.size() > 19 || (digits.size() == 19 && digits > "9223372036854775807")))
+      return true;
+    i = e;
+  }
+  return false;
+}
+
+// Inputs that hit a fault already kept in found/ (and replayed by the DISABLED_ tests of
+// FoundTest.cpp) are left out, so the rest of the corpus keeps running until it is fixed.
+const char* KnownFault(const std::string& target, const std::string& input) {
+  if (target == "DateTime") {
+    // Offset zero written as Z or -00:00 formats back as +00:00.
+    if (input.size() == 28 && input[27] == 'Z') return "Z offset";
+    if (input.size() == 33 && input.compare(27, 6, "-00:00") == 0) return "-00:00 offset";
+    return nullptr;
+  }
+  if (target == "UiScript") return nullptr;
+  if (MaxNesting(input) > kDeepNesting) return "deep nesting";
+  if (HasOverflowingNumber(input)) return "number overflow";
+  if (target == "Json" && HasUnsignedOnlyInteger(input)) return "integer above int64";
+  return nullptr;
+}
+
+// Runs one input; false (with a test failure naming it) when the target objected.
+int g_skipped = 0;
+
+bool RunOne(const Corpus& c, const std::string& input, const std::string& label) {
+  if (KnownFault(c.name, input)) {
+    ++g_skipped;
+    return true;
+  }
+  std::string problem;
+  try {
+    c.target(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    return true;
+  } catch (const CheckFailed& f) {
+    problem = f.what;
+  } catch (const std::exception& e) {
+    problem = std::string("an exception escaped: ") + e.what();
+  } catch (...) {
+    problem = "an exception of unknown type escaped";
+  }
+  // Keep the input so it can be replayed (and moved to found/ once understood).
+  const fs::path keep = fs::current_path() / ("fuzz-failure-" + std::string(c.name) + "-" + label + ".bin");
+  std::ofstream(keep, std::ios::binary) << input;
+  ADD_FAILURE() << c.name << " " << label << ": " << problem << "\n  input: " << fuzz::Printable(input)
+                << "\n  saved as " << keep.string();
+  return false;
+}
+
+void RunCorpus(const Corpus& c) {
+  const std::vector<std::string> seeds = c.seeds();
+  ASSERT_GE(seeds.size(), c.validSeeds) << "the seed files of " << c.name << " are missing";
+  int failures = 0;
+  g_skipped = 0;
+  for (size_t i = 0; i < seeds.size() && failures < 5; ++i) {
+    if (!RunOne(c, seeds[i], "seed" + std::to_string(i))) ++failures;
+    fuzz::Mutator m(0x5eedull * 1000003ull + i * 7919ull + std::hash<std::string>{}(c.name) % 1000);
+    for (int k = 0; k < c.mutationsPerSeed && failures < 5; ++k)
+      if (!RunOne(c, m.Mutate(seeds[i]), "seed" + std::to_string(i) + "-mut" + std::to_string(k))) ++failures;
+  }
+  const size_t total = seeds.size() * size_t(1 + c.mutationsPerSeed);
+  std::printf("%s: %zu inputs, %d left out for faults kept in found/\n", c.name, total, g_skipped);
+}
+
+// ---- seed corpora ---------------------------------------------------------------------------
+
+std::vector<std::string> JsonSeeds() {
+  std::vector<std::string> s = FilesUnder(ContentDir() / "Data", ".json");
+  for (auto& f : FilesUnder(ContentDir() / "Scenes", ".json")) s.push_back(f);
+  for (const char* t : {"", "{", "[1, 2", "{\"a\": 1, \"a\": \"two\"}", "18446744073709551615", "-9223372036854775809",
+                        "[1e400, -1e400, 1e-400, 5e-324]", "[9223372036854775807, 9223372036854775808, 2147483648]",
+                        "\"\\ud800\"", "\"\xff\xfe\"", "/* a comment */ {\"x\": [1, 2, 3]}", "// line\n[true, null]",
+                        "{\"c\": \"#GgHhIi\", \"d\": \"#ff00ff80\", \"e\": \"#12\", \"f\": [0.5, 0.5, 0.5, 2]}",
+                        "{\"v\": [1, \"2\", 3], \"r\": [0, 0, 1, 1], \"n\": null}", "[1.5, 3.0, -0.0, 1e2]"})
+    s.push_back(t);
+  s.push_back(Repeat("[", 30000) + Repeat("]", 30000));
+  s.push_back(Repeat("{\"a\":", 5000) + "1" + Repeat("}", 5000));
+  return s;
+}
+
+std::vector<std::string> DateTimeSeeds() {
+  return {"2024-03-05T14:07:09.1234567+07:00", "2024-03-05T14:07:09.1234567Z", "0001-01-01T00:00:00.0000000Z",
+          "9999-12-31T23:59:59.9999999-14:00", "2024-02-29T00:00:00.0000000+00:00", "2024-02-29T00:00:00.0000000-00:00",
+          "2023-02-29T12:00:00.0000000Z", "2024-13-01T00:00:00.0000000Z", "2024-03-05T24:00:00.0000000Z",
+          "2024-03-05T14:07:60.0000000Z", "2024-03-05T14:07:09.1234567+14:59", "2024-03-05T14:07:09.1234567+99:99",
+          "2024-03-05 14:07:09.1234567Z", "+024-03-05T14:07:09.1234567Z", "2024-03-05T14:07:09.-234567Z",
+          "2024-03-05T14:07:09.1234567+07:0", "0000-01-01T00:00:00.0000000Z", "0001-01-01T00:00:00.0000000+14:00",
+          "9999-12-31T23:59:59.9999999-14:00", ""};
+}
+
+std::vector<std::string> PrefabSeeds() {
+  std::vector<std::string> s = FilesUnder(ContentDir() / "Prefabs", ".json");
+  for (const char* t : {
+           R"({"root": {"name": "X",)",
+           R"({"root": {"components": [{"type": "Nope"}]}})",
+           R"({"root": {"position": [1, 2], "rotation": "x", "scale": [0, 0, 0]}})",
+           R"({"root": {"layer": "NoSuchLayer"}})",
+           R"({"root": {"layer": 99}})",
+           R"({"root": {"children": [{"prefab": "Prefabs/FuzzInput"}]}})",
+           R"({"root": {"children": {"name": "x"}}})",
+           R"({"root": {"children": [{"prefab": "../Scenes/Main"}, {"prefab": "/etc/passwd"}]}})",
+           R"({"root": {"name": "A", "components": [{"type": "BoxCollider", "size": [1e39, -1, 0]},
+                                                  {"type": "SphereCollider", "radius": -1e30},
+                                                  {"type": "MeshRenderer", "mesh": "Meshes/None"}]}})",
+           R"({"root": {"components": [{"type": "RectTransform"}, {"type": "RectTransform"}]}})",
+           R"({"root": []})",
+           R"([])",
+       })
+    s.push_back(t);
+  return s;
+}
+
+std::vector<std::string> SceneSeeds() {
+  std::vector<std::string> s = FilesUnder(ContentDir() / "Scenes", ".json");
+  for (const char* t : {
+           R"({"objects": [{"name": "A", "children": [{"name": "B"}]}, {"name": "A"}]})",
+           R"({"objects": [{"prefab": "Prefabs/FuzzInput"}]})",
+           R"({"objects": {}})",
+           R"({"objects": [null, 1, "x"]})",
+           R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "fieldOfView": -5},
+                                                        {"type": "VirtualCamera", "follow": "Nobody"}]}]})",
+           R"({})",
+       })
+    s.push_back(t);
+  return s;
+}
+
+std::vector<std::string> BuildListSeeds() {
+  return {ReadFile(ContentDir() / "Scenes" / "BuildList.json"),
+          R"(["Scenes/Main", "../Scenes/Main"])",
+          R"(["Scenes/Main", 3])",
+          R"([""])",
+          R"({"scenes": []})",
+          R"([])"};
+}
+
+// The first byte of a catalogue input picks the table.
+std::vector<std::string> TableSeeds(const fs::path& dataRoot) {
+  std::vector<std::string> s;
+  for (size_t i = 0; i < fuzz::CatalogueTableCount(); ++i)
+    s.push_back(std::string(1, char(i)) + ReadFile(dataRoot / fuzz::CatalogueTableFile(i)));
+  return s;
+}
+std::vector<std::string> CatalogueTableSeeds() {
+  std::vector<std::string> s = TableSeeds(ContentDir());
+  for (auto& f : TableSeeds(fs::path(HS_FUZZ_DATA_FIXTURES_DIR))) s.push_back(f);
+  for (size_t i = 0; i < fuzz::CatalogueTableCount(); ++i) {
+    s.push_back(std::string(1, char(i)) + R"({"Data": [{}]})");
+    s.push_back(std::string(1, char(i)) + R"({"Data": {}, "Data": [null]})");
+  }
+  return s;
+}
+std::vector<std::string> CatalogueLoadSeeds() { return TableSeeds(fs::path(HS_FUZZ_DATA_FIXTURES_DIR)); }
+
+std::vector<std::string> MapRecordSeeds() {
+  return {R"({"Unlock":true,"NumWin":3,"NumLose":1})", R"({})", R"({"NumWin":1e10})", R"({"NumWin":2.5})",
+          R"({"Unlock":"yes"})", R"([])", R"(null)", R"({"NumWin":-1,"NumWin":4})",
+          R"({"NumLose":18446744073709551615})", R"({"Unlock":true,"NumWin":3,"NumLose":1,"Extra":[1]})", "O", ""};
+}
+
+std::vector<std::string> StoredProfileSeeds() {
+  return {"{\"Unlock\":true,\"NumWin\":3,\"NumLose\":1}\n2024-03-05T14:07:09.1234567+07:00\n2024-03-04T00:00:00.0000000+07:00",
+          "{\"Unlock\":false,\"NumWin\":0,\"NumLose\":0}\n2024-03-05T14:07:09.1234567Z\nyesterday",
+          "{\"NumWin\":\"three\"}\n\n2024-02-30T00:00:00.0000000+07:00",
+          "O\n2024-03-05T14:07:09.1234567+00:00\n0001-01-01T00:00:00.0000000Z",
+          "not json\n9999-12-31T23:59:59.9999999-14:00",
+          "{\"NumLose\":18446744073709551615}"};
+}
+
+std::vector<std::string> BlueprintSeeds() {
+  std::vector<std::string> s = FilesUnder(ContentDir() / "Maps", ".json");
+  for (const char* t : {
+           R"({})",
+           R"({"name": "T", "mapName": "Nowhere", "rooms": [], "doors": []})",
+           R"({"name": "T", "rooms": [{"id": 0, "rect": [0, 0, 0, 0]}], "doors": [{"rooms": [0, 0]}]})",
+           R"({"name": "../x", "rooms": [{"id": 0, "rect": [5, 5, 0, 0], "spots": [[1e30, -1e30]]}]})",
+       })
+    s.push_back(t);
+  return s;
+}
+
+std::vector<std::string> UiScriptSeeds() {
+  std::vector<std::string> s = FilesUnder(FuzzDir() / ".." / "app", ".script");
+  for (const char* t : {"tap \"unterminated", "drag A/B 1e999 -1e999 nan", "wait -1\nwait inf",
+                        "type A \"x\" submit extra", "\t# comment\r\n  tap  A  \r\n", "assert-text A \"a \\\" b\"",
+                        "screenshot\n", "wait-visible \"\" 0", "nosuchstep x", "tap A # trailing"})
+    s.push_back(t);
+  return s;
+}
+
+const Corpus kCorpora[] = {
+    {"Json", fuzz::FuzzJson, JsonSeeds, 5, 20},
+    {"DateTime", fuzz::FuzzDateTime, DateTimeSeeds, 0, 60},
+    {"UiScript", fuzz::FuzzUiScript, UiScriptSeeds, 1, 60},
+    {"Prefab", fuzz::FuzzPrefab, PrefabSeeds, 3, 12},
+    {"Scene", fuzz::FuzzScene, SceneSeeds, 3, 8},
+    {"BuildList", fuzz::FuzzBuildList, BuildListSeeds, 1, 30},
+    {"CatalogueTable", fuzz::FuzzCatalogueTable, CatalogueTableSeeds, 22, 30},
+    {"CatalogueLoad", fuzz::FuzzCatalogueLoad, CatalogueLoadSeeds, 11, 3},
+    {"MapRecord", fuzz::FuzzMapRecord, MapRecordSeeds, 0, 60},
+    {"StoredProfile", fuzz::FuzzStoredProfile, StoredProfileSeeds, 0, 10},
+    {"Blueprint", fuzz::FuzzBlueprint, BlueprintSeeds, 3, 40},
+};
+
+class FuzzCorpus : public ::testing::TestWithParam<Corpus> {
+ protected:
+  void SetUp() override { fuzz::SetFailureHandler(ThrowOnFailure); }
+  void TearDown() override {
+    fuzz::ReleaseFuzzWorlds();
+    fuzz::SetFailureHandler(nullptr);
+  }
+};
+
+TEST_P(FuzzCorpus, SeedsAndMutationsEndCleanly) { RunCorpus(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus, ::testing::ValuesIn(kCorpora),
+                         [](const ::testing::TestParamInfo<Corpus>& info) { return std::string(info.param.name); });
+
+}  // namespace
