@@ -237,6 +237,21 @@ TEST_F(SoundManagerTest, DelayedEffectWaitsForGameTime) {
   EXPECT_EQ(m->sourcePool[0]->clip(), m->sfxClips[1]);
 }
 
+TEST_F(SoundManagerTest, DelayedPlacedEffectPlaysAtItsNodeOrNotAtAllWhenTheNodeIsGone) {
+  SoundManager* m = Boot();
+  eng::GameObject* kept = tw->CreateGameObject("Kept");
+  eng::GameObject* gone = tw->CreateGameObject("Gone");
+  m->DelayPlaySFX(2, true, 0.25f, kept->transform());
+  m->DelayPlaySFX(3, true, 0.25f, gone->transform(), true);
+  tw->Destroy(gone);
+  tw.StepSeconds(0.5);
+  ASSERT_EQ(m->sourcePool.size(), 1u);
+  eng::AudioSource* s = m->sourcePool[0].get();
+  EXPECT_EQ(s->clip(), m->sfxClips[2]);
+  EXPECT_EQ(s->transform()->parent(), kept->transform());
+  EXPECT_FLOAT_EQ(s->spatialBlend(), 1.0f);
+}
+
 TEST_F(SoundManagerTest, UnknownIdsAreLoggedAndPlayNothing) {
   SoundManager* m = Boot();
   EXPECT_EQ(m->PlaySFX(4), nullptr);

@@ -123,11 +123,13 @@ TEST(CanvasManager, OpeningTwiceShowsOneScreenInitsTwiceAndRecordsTwice) {
   EXPECT_EQ(m->OpenedUI[0].size(), 1u);
   EXPECT_EQ(probe->closes, 1);
 
-  // Reopening a hidden screen shows the same instance again.
+  // Reopening a hidden screen shows the same instance again, already shown when its Init
+  // runs (an Init may start routines, which need an active object).
   EXPECT_EQ(m->OpenUI("Home", {}), home);
   EXPECT_TRUE(home->gameObject()->activeInHierarchy());
   EXPECT_EQ(probe->inits, 3);
   EXPECT_EQ(probe->firstParams.back(), -1);
+  EXPECT_EQ(probe->activeInInit, (std::vector<bool>{true, true, true}));
   EXPECT_EQ(m->OpenedUI[0].size(), 2u);
 }
 
@@ -162,6 +164,10 @@ TEST(CanvasManager, ChildIndexPutsScreensOnTopOrWhereAsked) {
   EXPECT_EQ(menu->GetChild(0), loading->transform());
   EXPECT_TRUE(fw->log().Contains("OverrideIndex"));
   EXPECT_FALSE(fw->log().Contains("OverrideIndex 0"));
+  // The screen is placed before its Init runs, on the first opening and on later ones.
+  auto* probe = dynamic_cast<ProbeMenu*>(loading);
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->lastInInit, (std::vector<bool>{true, true, false}));
 
   BaseUIMenu* tut = m->OpenUI("Tutorial", {1}, 0);
   ASSERT_NE(tut, nullptr);

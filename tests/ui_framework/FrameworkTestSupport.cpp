@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/audio/AudioModule.h"
+#include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
 #include "engine/tween/TweenModule.h"
@@ -18,6 +19,9 @@ void ProbeMenu::Init(const API::UI::UIParams& p) {
   ++inits;
   idsSeenInInit.push_back(UIID);
   firstParams.push_back(!p.empty() && p[0].type() == typeid(int) ? std::any_cast<int>(p[0]) : -1);
+  activeInInit.push_back(gameObject()->activeInHierarchy());
+  eng::Transform* layer = transform()->parent();
+  lastInInit.push_back(layer && layer->GetChild(layer->childCount() - 1) == transform());
 }
 
 void ProbeMenu::Close() {

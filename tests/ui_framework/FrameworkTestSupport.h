@@ -17,6 +17,8 @@ class ProbeMenu : public API::UI::BaseUIMenu {
   int inits = 0;
   std::vector<std::string> idsSeenInInit;
   std::vector<int> firstParams;
+  // Whether the screen was shown, and the last child of its layer, while Init ran.
+  std::vector<bool> activeInInit, lastInInit;
   int closes = 0;
   void Init(const API::UI::UIParams& p) override;
   void Close() override;

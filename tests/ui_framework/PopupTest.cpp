@@ -94,6 +94,26 @@ TEST_F(PopupTest, SlidesInFromAboveOnUnscaledTimeMovingBothOffsets) {
   EXPECT_FALSE(p->isAnimRuning);
 }
 
+TEST_F(PopupTest, SlidesOutOnUnscaledTimeWithItsOwnEase) {
+  ProbePopup* p = Open();
+  fw.tw.StepSeconds(0.6);
+  ASSERT_FALSE(p->isAnimRuning);
+  fw->time().timeScale = 0;  // the settings popup closes while the match is paused
+  p->OnOkButtonClick();
+  for (int frame = 1; frame <= 30; ++frame) {
+    fw.tw.Step();
+    float t = std::min(1.0f, frame / 30.0f);
+    float expected = 0.0f + (720.0f - 0.0f) * eng::EvaluateEase(eng::Ease::InBack, t);
+    ASSERT_NEAR(Offset(), expected, 0.5f) << "frame " << frame;
+    ASSERT_NEAR(content->offsetMax().y, content->offsetMin().y, 1e-3f) << "frame " << frame;
+  }
+  fw.tw.Step();
+  EXPECT_FALSE(p->gameObject()->activeSelf());
+  EXPECT_FALSE(p->isAnimRuning);
+  EXPECT_EQ(p->followUps, 1);
+  EXPECT_FLOAT_EQ(Offset(), 720.0f);
+}
+
 TEST_F(PopupTest, TapsDuringTheSlideInDoNothing) {
   ProbePopup* p = Open();
   fw.tw.Step(15);  // halfway, and the button is wired
