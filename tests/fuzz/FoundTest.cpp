@@ -75,6 +75,16 @@ TEST(FoundFault, DISABLED_IntegersAboveInt64AreRefused) {
   for (size_t i = 0; i < doc->root().size(); ++i) EXPECT_THROW(doc->root()[i].AsInt64(), eng::ContentError) << i;
 }
 
+// JsonNode::AsInt64 converts a float beyond the int64 range (1e19) with static_cast before
+// checking the range: undefined behaviour, reported by clang's UBSan (the HS_FUZZ build);
+// g++'s sanitizer does not check float casts, so there this only shows the value refused.
+TEST(FoundFault, DISABLED_FloatsBeyondInt64AreRefusedWithoutUndefinedBehaviour) {
+  const std::string input = Found("json-float-int64-cast.json");
+  EXPECT_EQ(Replay(fuzz::FuzzJson, input), "");
+  auto doc = eng::JsonDocument::Parse(input, "Found.json");
+  for (size_t i = 0; i < doc->root().size(); ++i) EXPECT_THROW(doc->root()[i].AsInt64(), eng::ContentError) << i;
+}
+
 // DateTime::ParseRoundTrip accepts offset zero written as Z or -00:00, but ToRoundTrip writes
 // +00:00, so a stored value does not read back as the same text.
 TEST(FoundFault, DISABLED_OffsetZeroFormatsAsItWasWritten) {

@@ -37,18 +37,17 @@ bool HasOverflowingNumber(const std::string& s) {
   return false;
 }
 
-// An integer literal above the int64 range (9223372036854775808); JsonNode::AsInt64 wraps it
-// (found/README.md).
-bool HasUnsignedOnlyInteger(const std::string& s) {
+// A number at or beyond the int64 range (9223372036854775808, 1e19): JsonNode::AsInt64 wraps
+// the integers and converts the others with undefined behaviour (found/README.md).
+bool HasNumberBeyondInt64(const std::string& s) {
   for (size_t i = 0; i < s.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(s[i]))) continue;
     size_t e = i;
-    while (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e]))) ++e;
-    const bool integral = e == s.size() || (s[e] != '.' && s[e] != 'e' && s[e] != 'E');
-    const std::string digits = s.substr(i, e - i);
-    if (integral && (i == 0 || s[i - 1] != '-') &&
-        (digits.size() > 19 || (digits.size() == 19 && digits > "9223372036854775807")))
-      return true;
+    while (e < s.size() && (std::isdigit(static_cast<unsigned char>(s[e])) || s[e] == '.' || s[e] == 'e' ||
+                            s[e] == 'E' || ((s[e] == '+' || s[e] == '-') && (s[e - 1] == 'e' || s[e - 1] == 'E'))))
+      ++e;
+    const std::string token = s.substr(i, e - i);
+    if (std::fabs(std::strtod(token.c_str(), nullptr)) >= 9.2233720368547758e18) return true;
     i = e;
   }
   return false;
@@ -63,10 +62,12 @@ const char* KnownFault(const std::string& target, const std::string& input) {
     if (input.size() == 33 && input.compare(27, 6, "-00:00") == 0) return "-00:00 offset";
     return nullptr;
   }
-  if (target == "UiScript") return nullptr;
+  // The UI script parser reads no JSON; the map builder reads its blueprints with its own
+  // JSON code, which handles all of these.
+  if (target == "UiScript" || target == "Blueprint") return nullptr;
   if (MaxNesting(input) > kDeepNesting) return "deep nesting";
   if (HasOverflowingNumber(input)) return "number overflow";
-  if (target == "Json" && HasUnsignedOnlyInteger(input)) return "integer above int64";
+  if (HasNumberBeyondInt64(input)) return "number beyond int64";
   return nullptr;
 }
 
