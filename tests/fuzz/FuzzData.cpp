@@ -66,7 +66,12 @@ void FuzzCatalogueLoad(const uint8_t* data, size_t size) {
   if (size == 0) return;
   if (!g_catalogue) g_catalogue = std::make_unique<datatest::ContentCopy>();
   const Table& t = Tables()[data[0] % Tables().size()];
-  const std::string original = g_catalogue->Read(t.file);
+  // The table goes back however this input ends.
+  struct Restore {
+    const datatest::ContentCopy& copy;
+    std::string file, text;
+    ~Restore() { copy.Write(file, text); }
+  } restore{*g_catalogue, t.file, g_catalogue->Read(t.file)};
   g_catalogue->Write(t.file, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   {
     datatest::DataWorld dw(g_catalogue->dir());
@@ -84,7 +89,6 @@ void FuzzCatalogueLoad(const uint8_t* data, size_t size) {
       dw.test().Step(2);
     }
   }
-  g_catalogue->Write(t.file, original);
 }
 
 void FuzzMapRecord(const uint8_t* data, size_t size) {

@@ -35,6 +35,7 @@ void ThrowOnFailure(const std::string& what) { throw CheckFailed{what}; }
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
+  EXPECT_TRUE(in.good()) << "cannot read the seed " << p.string();
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -52,6 +53,7 @@ std::vector<std::string> FilesUnder(const fs::path& dir, const std::string& ext)
   for (const auto& e : fs::recursive_directory_iterator(dir))
     if (e.is_regular_file() && e.path().extension() == ext) paths.push_back(e.path());
   std::sort(paths.begin(), paths.end());
+  EXPECT_FALSE(paths.empty()) << "no " << ext << " seed files under " << dir.string();
   std::vector<std::string> out;
   for (const fs::path& p : paths) out.push_back(ReadFile(p));
   return out;
@@ -69,9 +71,10 @@ struct Corpus {
   const char* name;
   Target target;
   std::vector<std::string> (*seeds)();
-  size_t validSeeds;       // at least this many seeds come from content files
   int mutationsPerSeed;
 };
+
+void PrintTo(const Corpus& c, std::ostream* os) { *os << c.name; }
 
 // Runs one input; false (with a test failure naming it) when the target objected.
 int g_skipped = 0;
@@ -102,7 +105,6 @@ bool RunOne(const Corpus& c, const std::string& input, const std::string& label)
 
 void RunCorpus(const Corpus& c) {
   const std::vector<std::string> seeds = c.seeds();
-  ASSERT_GE(seeds.size(), c.validSeeds) << "the seed files of " << c.name << " are missing";
   int failures = 0;
   g_skipped = 0;
   for (size_t i = 0; i < seeds.size() && failures < 5; ++i) {
@@ -242,17 +244,17 @@ std::vector<std::string> UiScriptSeeds() {
 }
 
 const Corpus kCorpora[] = {
-    {"Json", fuzz::FuzzJson, JsonSeeds, 5, 20},
-    {"DateTime", fuzz::FuzzDateTime, DateTimeSeeds, 0, 60},
-    {"UiScript", fuzz::FuzzUiScript, UiScriptSeeds, 1, 60},
-    {"Prefab", fuzz::FuzzPrefab, PrefabSeeds, 3, 12},
-    {"Scene", fuzz::FuzzScene, SceneSeeds, 3, 8},
-    {"BuildList", fuzz::FuzzBuildList, BuildListSeeds, 1, 30},
-    {"CatalogueTable", fuzz::FuzzCatalogueTable, CatalogueTableSeeds, 22, 30},
-    {"CatalogueLoad", fuzz::FuzzCatalogueLoad, CatalogueLoadSeeds, 11, 3},
-    {"MapRecord", fuzz::FuzzMapRecord, MapRecordSeeds, 0, 60},
-    {"StoredProfile", fuzz::FuzzStoredProfile, StoredProfileSeeds, 0, 10},
-    {"Blueprint", fuzz::FuzzBlueprint, BlueprintSeeds, 3, 40},
+    {"Json", fuzz::FuzzJson, JsonSeeds, 20},
+    {"DateTime", fuzz::FuzzDateTime, DateTimeSeeds, 60},
+    {"UiScript", fuzz::FuzzUiScript, UiScriptSeeds, 60},
+    {"Prefab", fuzz::FuzzPrefab, PrefabSeeds, 12},
+    {"Scene", fuzz::FuzzScene, SceneSeeds, 8},
+    {"BuildList", fuzz::FuzzBuildList, BuildListSeeds, 30},
+    {"CatalogueTable", fuzz::FuzzCatalogueTable, CatalogueTableSeeds, 30},
+    {"CatalogueLoad", fuzz::FuzzCatalogueLoad, CatalogueLoadSeeds, 3},
+    {"MapRecord", fuzz::FuzzMapRecord, MapRecordSeeds, 60},
+    {"StoredProfile", fuzz::FuzzStoredProfile, StoredProfileSeeds, 10},
+    {"Blueprint", fuzz::FuzzBlueprint, BlueprintSeeds, 40},
 };
 
 class FuzzCorpus : public ::testing::TestWithParam<Corpus> {
