@@ -60,6 +60,13 @@ TEST(FoundFault, DISABLED_NumberOverflowIsAContentError) {
   EXPECT_EQ(Replay(fuzz::FuzzPrefab, input), "");
 }
 
+// The same number in a catalogue table (first byte 'z' picks HiderSkinDatabase; the table is
+// "64E422"): the exception escapes the table's load routine, so the catalogue never reports
+// loaded or broken and the game would wait on it for ever.
+TEST(FoundFault, DISABLED_CatalogueWithNumberOverflowEndsBroken) {
+  EXPECT_EQ(Replay(fuzz::FuzzCatalogueLoad, Found("catalogue-number-overflow.bin")), "");
+}
+
 // A deeply nested value under a field of the wrong shape: JsonNode::Fail describes the found
 // value with json::dump, which recurses once per level and overflows the stack.
 TEST(FoundFault, DISABLED_DeepNestingFailsWithoutOverflowingTheStack) {
