@@ -181,6 +181,44 @@ TEST_F(ModelTest, ModelTakenBackDuringItsFadeDoesNotFinishItLater) {
   EXPECT_EQ(again->render->sharedMaterial(), w.skinMat);
 }
 
+// Parts keep their own materials from skin to skin, so a look changed in one life must not
+// be recorded as the part's material in the next.
+TEST_F(ModelTest, ModelReusedWhileSeeThroughOrFadingGivesItsPartsBackTheirOwnMaterials) {
+  struct Case {
+    const char* name;
+    bool seeThrough;  // else: the death fade, still in its 3 s wait
+    bool takenBack;   // else: set up again directly
+  };
+  for (const Case& c : {Case{"see-through, taken back", true, true}, Case{"see-through, set up again", true, false},
+                        Case{"fading, set up again", false, false}}) {
+    SCOPED_TRACE(c.name);
+    auto* m = w.HiderModel();
+    auto* pack = RendererAt(m, "Body/Torso/Pack");
+    pack->set_sharedMaterial(w.partMat);
+    m->Setup(Skin(w, {2}, 0));
+    ASSERT_EQ(m->originExtraMat.at(0), w.partMat);
+    if (c.seeThrough) {
+      m->ExtraSetting({2, 1});
+    } else {
+      m->ExtraSetting({0, std::function<void()>([] {})});
+      m->OnAnimationEvent("Die");
+      w.test().StepSeconds(1);
+    }
+    ASSERT_NE(pack->sharedMaterial(), w.partMat);
+    if (c.takenBack) {
+      m->TurnOffObject();
+      ASSERT_EQ(w.HiderModel(), m);
+    }
+    m->Setup(Skin(w, {2}, 0));
+    EXPECT_EQ(pack->sharedMaterial(), w.partMat);
+    EXPECT_EQ(m->originExtraMat.at(0), w.partMat);
+    EXPECT_EQ(m->render->sharedMaterial(), w.skinMat);
+    m->ExtraSetting({2, 0});  // the normal look is the part's own material
+    EXPECT_EQ(pack->sharedMaterial(), w.partMat);
+    m->TurnOffObject();
+  }
+}
+
 TEST_F(ModelTest, SeekerSwingFadesItsLayerAndASecondSwingDuringTheFadeSetsWeightOne) {
   auto* m = w.SeekerModel();
   ASSERT_NE(m, nullptr);

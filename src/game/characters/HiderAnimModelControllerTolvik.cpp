@@ -19,7 +19,9 @@ AnimGenericState StateParam(const std::any& a) {
 }  // namespace
 
 void HiderAnimModelControllerTolvik::Setup(const ModelParamsTolvik& param) {
-  fadeTween.Kill();
+  // Parts and hammers keep their own materials between skins: they must not carry a
+  // see-through or faded copy into the materials recorded below.
+  DropChangedLook();
   originExtraMat.clear();
   AnimModelControllerTolvik::Setup(param);
   curState = AnimGenericState::Idle;
@@ -74,18 +76,26 @@ void HiderAnimModelControllerTolvik::SetSeeThrough(bool on) {
   for (eng::Renderer* r : BodyRenderers()) r->set_material(main);
   for (size_t i = 0; i < skinExtraObject.size() && i < originExtraMat.size(); ++i)
     skinExtraObject[i]->set_material(lookOf(originExtraMat[i]));
+  lookChanged = true;
 }
 
 void HiderAnimModelControllerTolvik::RestoreMaterials() {
   for (eng::Renderer* r : BodyRenderers()) r->set_sharedMaterial(originMat);
   for (size_t i = 0; i < skinExtraObject.size() && i < originExtraMat.size(); ++i)
     skinExtraObject[i]->set_sharedMaterial(originExtraMat[i]);
+  lookChanged = false;
+}
+
+void HiderAnimModelControllerTolvik::DropChangedLook() {
+  fadeTween.Kill();
+  if (lookChanged) RestoreMaterials();
 }
 
 void HiderAnimModelControllerTolvik::StartDieFade() {
   if (!onComplete || !render) return;  // the player's body stays where it fell
   // The fade works on copies owned by this model, so the recorded materials stay as they
   // were for the next skin set-up.
+  lookChanged = true;
   render->material()->renderMode = eng::RenderMode::Fade;
   std::shared_ptr<eng::Material> main = render->sharedMaterial();
   for (eng::Renderer* r : BodyRenderers())
@@ -119,11 +129,10 @@ void HiderAnimModelControllerTolvik::StartDieFade() {
 }
 
 void HiderAnimModelControllerTolvik::TurnOffObject() {
-  // A model taken back in the middle of its fade must not finish it in its next life.
-  if (fadeTween.IsActive()) {
-    fadeTween.Kill();
-    RestoreMaterials();
-  }
+  // A model taken back in the middle of its fade must not finish it in its next life, and
+  // one taken back see-through (a match left during the protection) goes back looking
+  // normal.
+  DropChangedLook();
   AnimModelControllerTolvik::TurnOffObject();
 }
 

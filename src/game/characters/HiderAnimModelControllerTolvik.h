@@ -35,5 +35,9 @@ class HiderAnimModelControllerTolvik : public AnimModelControllerTolvik {
   void SetSeeThrough(bool on);
   void StartDieFade();
   void RestoreMaterials();
+  // Drops a running fade and puts the recorded materials back if the look was changed, so
+  // the model's next user starts from the skin's own materials.
+  void DropChangedLook();
   eng::Tween fadeTween;
+  bool lookChanged = false;  // see-through or fading: renderers wear this model's copies
 };
