@@ -178,3 +178,27 @@ TEST_F(ContentFixture, NestedPrefabTransformIsOverriddenNotReplaced) {
   EXPECT_EQ(w().Instantiate("Prefabs/Clash"), nullptr);
   EXPECT_TRUE(w().log().Contains("expected no second kind of transform"));
 }
+
+TEST(Json, HostileNumbersAndShapesFailAsContentErrors) {
+  std::string err;
+  EXPECT_EQ(JsonDocument::TryParse("[1e400]", "big.json", &err), nullptr);  // beyond a double
+  EXPECT_NE(err.find("big.json: not valid JSON"), std::string::npos);
+  EXPECT_THROW(JsonDocument::Parse("{\"a\": 1e400}", "big.json"), ContentError);
+  auto doc = JsonDocument::Parse(R"({"u": 9223372036854775808, "f": 1e19, "ok": 12.0, "frac": 1.5})", "n.json");
+  JsonNode r = doc->root();
+  EXPECT_THROW(r["u"].AsInt64(), ContentError);  // would wrap to INT64_MIN
+  EXPECT_THROW(r["f"].AsInt64(), ContentError);  // outside int64: refused before any cast
+  EXPECT_THROW(r["frac"].AsInt(), ContentError);
+  EXPECT_EQ(r["ok"].AsInt(), 12);
+  // A wrong-shaped, deeply nested value is described without walking it.
+  std::string deep(20000, '[');
+  deep += std::string(20000, ']');
+  auto d2 = JsonDocument::Parse("{\"position\": " + deep + "}", "deep.json");
+  try {
+    d2->root()["position"].AsVector3();
+    FAIL() << "expected a ContentError";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("deep.json: /position: expected [x, y, z], found an array of 1"), std::string::npos)
+        << e.what();
+  }
+}

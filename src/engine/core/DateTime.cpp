@@ -133,6 +133,7 @@ std::optional<DateTime> DateTime::ParseRoundTrip(std::string_view s) {
     if ((s[27] != '+' && s[27] != '-') || !num(28, 2, oh) || !lit(30, ':') || !num(31, 2, om) || om > 59)
       return std::nullopt;
     offset = int(oh * 60 + om) * (s[27] == '-' ? -1 : 1);
+    if (offset == 0 && s[27] == '-') return std::nullopt;  // "-00:00" means an unknown offset
   }
   return FromFields(int(y), int(mo), int(d), int(h), int(mi), int(se), fr, offset);
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 namespace eng {
 
 using json = nlohmann::json;
@@ -25,7 +27,8 @@ std::shared_ptr<JsonDocument> JsonDocument::TryParse(std::string_view text, std:
   doc->source_ = std::move(sourceName);
   try {
     doc->impl_->value = json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors, and numbers beyond what a double holds (1e400).
     if (error) *error = doc->source_ + ": not valid JSON: " + e.what();
     return nullptr;
   }
@@ -36,7 +39,11 @@ JsonNode JsonDocument::root() const { return JsonNode(shared_from_this(), &impl_
 
 namespace {
 const json& J(const void* p) { return *static_cast<const json*>(p); }
+// A short description of a value for error messages. Containers are not dumped: a deeply
+// nested one would recurse once per level.
 std::string Describe(const json& j) {
+  if (j.is_array()) return "an array of " + std::to_string(j.size());
+  if (j.is_object()) return "an object with " + std::to_string(j.size()) + " members";
   std::string s = j.dump();
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   return s;
@@ -102,9 +109,11 @@ int64_t JsonNode::AsInt64() const {
   const json& j = J(node_);
   if (j.is_number_float()) {
     double d = j.get<double>();
-    if (d != static_cast<double>(static_cast<int64_t>(d))) Fail("an integer");
+    // Range first: casting a double outside int64 is undefined.
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != std::floor(d)) Fail("an integer");
     return static_cast<int64_t>(d);
   }
+  if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) Fail("a 64-bit integer");
   return j.get<int64_t>();
 }
 int JsonNode::AsInt() const {
