@@ -190,15 +190,19 @@ TEST(Json, HostileNumbersAndShapesFailAsContentErrors) {
   EXPECT_THROW(r["f"].AsInt64(), ContentError);  // outside int64: refused before any cast
   EXPECT_THROW(r["frac"].AsInt(), ContentError);
   EXPECT_EQ(r["ok"].AsInt(), 12);
-  // A wrong-shaped, deeply nested value is described without walking it.
+  // Nesting deep enough to threaten the stack is refused at the door; a wrong-shaped nested
+  // value within the limit is described without dumping it.
   std::string deep(20000, '[');
   deep += std::string(20000, ']');
-  auto d2 = JsonDocument::Parse("{\"position\": " + deep + "}", "deep.json");
+  EXPECT_EQ(JsonDocument::TryParse("{\"position\": " + deep + "}", "deep.json", &err), nullptr);
+  EXPECT_NE(err.find("deep.json: not valid JSON: nested more than 256 levels deep"), std::string::npos) << err;
+  std::string nested = std::string(200, '[') + std::string(200, ']');
+  auto d2 = JsonDocument::Parse("{\"position\": " + nested + "}", "nested.json");
   try {
     d2->root()["position"].AsVector3();
     FAIL() << "expected a ContentError";
   } catch (const ContentError& e) {
-    EXPECT_NE(std::string(e.what()).find("deep.json: /position: expected [x, y, z], found an array of 1"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("nested.json: /position: expected [x, y, z], found an array of 1"), std::string::npos)
         << e.what();
   }
 }

@@ -11,9 +11,6 @@ TEST(DateTime, RoundTripTextIsExact) {
     ASSERT_TRUE(t) << s;
     EXPECT_EQ(t->ToRoundTrip(), s);
   }
-  auto z = DateTime::ParseRoundTrip("2024-03-05T14:07:09.1234567Z");
-  ASSERT_TRUE(z);
-  EXPECT_EQ(z->offsetMinutes(), 0);
   auto t = *DateTime::ParseRoundTrip("2024-03-05T14:07:09.1234567+07:00");
   EXPECT_EQ(t.year(), 2024);
   EXPECT_EQ(t.month(), 3);
@@ -29,7 +26,7 @@ TEST(DateTime, ParsingRejectsAnythingElse) {
                         "2024-03-05T24:00:00.0000000+07:00", "2024-03-05 14:07:09.1234567+07:00",
                         "2024-03-05T14:07:09.1234567+07:60", "2024-03-05T14:07:09.1234567+15:00",
                         "2024-03-05T14:07:09.12345x7+07:00", " 2024-03-05T14:07:09.1234567+07:0",
-                        "2024-03-05T14:07:09.1234567-00:00"}) {
+                        "2024-03-05T14:07:09.1234567-00:00", "2024-03-05T14:07:09.1234567Z"}) {
     EXPECT_FALSE(DateTime::ParseRoundTrip(s)) << s;
   }
 }

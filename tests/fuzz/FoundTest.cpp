@@ -47,7 +47,7 @@ std::string Replay(void (*target)(const uint8_t*, size_t), const std::string& in
 // A number beyond the range of a double escapes JsonDocument::TryParse / Parse as
 // nlohmann's out_of_range (406) instead of a parse error / ContentError, and from there out of
 // World::Instantiate, which only catches ContentError.
-TEST(FoundFault, DISABLED_NumberOverflowIsAContentError) {
+TEST(FoundFault, NumberOverflowIsAContentError) {
   const std::string input = Found("json-number-overflow.json");
   std::string error;
   bool failedCleanly = false;
@@ -63,19 +63,19 @@ TEST(FoundFault, DISABLED_NumberOverflowIsAContentError) {
 // The same number in a catalogue table (first byte 'z' picks HiderSkinDatabase; the table is
 // "64E422"): the exception escapes the table's load routine, so the catalogue never reports
 // loaded or broken and the game would wait on it for ever.
-TEST(FoundFault, DISABLED_CatalogueWithNumberOverflowEndsBroken) {
+TEST(FoundFault, CatalogueWithNumberOverflowEndsBroken) {
   EXPECT_EQ(Replay(fuzz::FuzzCatalogueLoad, Found("catalogue-number-overflow.bin")), "");
 }
 
 // A deeply nested value under a field of the wrong shape: JsonNode::Fail describes the found
 // value with json::dump, which recurses once per level and overflows the stack.
-TEST(FoundFault, DISABLED_DeepNestingFailsWithoutOverflowingTheStack) {
+TEST(FoundFault, DeepNestingFailsWithoutOverflowingTheStack) {
   EXPECT_EQ(Replay(fuzz::FuzzPrefab, Found("json-deep-nesting.json")), "");
 }
 
 // JsonNode::AsInt64 accepts integers above INT64_MAX and returns them wrapped
 // (9223372036854775808 -> INT64_MIN, 18446744073709551615 -> -1).
-TEST(FoundFault, DISABLED_IntegersAboveInt64AreRefused) {
+TEST(FoundFault, IntegersAboveInt64AreRefused) {
   const std::string input = Found("json-int64-wrap.json");
   EXPECT_EQ(Replay(fuzz::FuzzJson, input), "");
   auto doc = eng::JsonDocument::Parse(input, "Found.json");
@@ -85,7 +85,7 @@ TEST(FoundFault, DISABLED_IntegersAboveInt64AreRefused) {
 // JsonNode::AsInt64 converts a float beyond the int64 range (1e19) with static_cast before
 // checking the range: undefined behaviour, reported by clang's UBSan (the HS_FUZZ build);
 // g++'s sanitizer does not check float casts, so there this only shows the value refused.
-TEST(FoundFault, DISABLED_FloatsBeyondInt64AreRefusedWithoutUndefinedBehaviour) {
+TEST(FoundFault, FloatsBeyondInt64AreRefusedWithoutUndefinedBehaviour) {
   const std::string input = Found("json-float-int64-cast.json");
   EXPECT_EQ(Replay(fuzz::FuzzJson, input), "");
   auto doc = eng::JsonDocument::Parse(input, "Found.json");
@@ -94,7 +94,7 @@ TEST(FoundFault, DISABLED_FloatsBeyondInt64AreRefusedWithoutUndefinedBehaviour) 
 
 // DateTime::ParseRoundTrip accepts offset zero written as Z or -00:00, but ToRoundTrip writes
 // +00:00, so a stored value does not read back as the same text.
-TEST(FoundFault, DISABLED_OffsetZeroFormatsAsItWasWritten) {
+TEST(FoundFault, OffsetZeroFormatsAsItWasWritten) {
   for (const char* name : {"datetime-utc-z.txt", "datetime-minus-zero.txt"}) {
     const std::string input = Found(name);
     EXPECT_EQ(Replay(fuzz::FuzzDateTime, input), "") << name;

@@ -109,8 +109,9 @@ std::string DateTime::ToRoundTrip() const {
 }
 
 std::optional<DateTime> DateTime::ParseRoundTrip(std::string_view s) {
-  // yyyy-MM-ddTHH:mm:ss.fffffff then +hh:mm, -hh:mm or Z
-  if (s.size() != 28 && s.size() != 33) return std::nullopt;
+  // yyyy-MM-ddTHH:mm:ss.fffffff then +hh:mm or -hh:mm: exactly what ToRoundTrip writes, so
+  // whatever reads back formats back to the same text.
+  if (s.size() != 33) return std::nullopt;
   auto num = [&](size_t pos, size_t len, int64_t& out) {
     out = 0;
     for (size_t i = pos; i < pos + len; ++i) {
@@ -125,16 +126,11 @@ std::optional<DateTime> DateTime::ParseRoundTrip(std::string_view s) {
       !num(11, 2, h) || !lit(13, ':') || !num(14, 2, mi) || !lit(16, ':') || !num(17, 2, se) || !lit(19, '.') ||
       !num(20, 7, fr))
     return std::nullopt;
-  int offset = 0;
-  if (s.size() == 28) {
-    if (!lit(27, 'Z')) return std::nullopt;
-  } else {
-    int64_t oh, om;
-    if ((s[27] != '+' && s[27] != '-') || !num(28, 2, oh) || !lit(30, ':') || !num(31, 2, om) || om > 59)
-      return std::nullopt;
-    offset = int(oh * 60 + om) * (s[27] == '-' ? -1 : 1);
-    if (offset == 0 && s[27] == '-') return std::nullopt;  // "-00:00" means an unknown offset
-  }
+  int64_t oh, om;
+  if ((s[27] != '+' && s[27] != '-') || !num(28, 2, oh) || !lit(30, ':') || !num(31, 2, om) || om > 59)
+    return std::nullopt;
+  int offset = int(oh * 60 + om) * (s[27] == '-' ? -1 : 1);
+  if (offset == 0 && s[27] == '-') return std::nullopt;  // "-00:00" means an unknown offset
   return FromFields(int(y), int(mo), int(d), int(h), int(mi), int(se), fr, offset);
 }
 

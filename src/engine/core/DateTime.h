@@ -1,7 +1,7 @@
 #pragma once
 // Local date-times with their UTC offset, in 100 ns ticks, and the round-trip text form the
-// profile stores: 2024-03-05T14:07:09.1234567+07:00 (or ...Z for UTC). Parsing is exact:
-// anything that is not this form is rejected.
+// profile stores: 2024-03-05T14:07:09.1234567+07:00 (UTC is +00:00). Parsing is exact:
+// anything that is not this form ("Z" and "-00:00" included) is rejected.
 #include <cstdint>
 #include <functional>
 #include <optional>

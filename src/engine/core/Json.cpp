@@ -25,11 +25,22 @@ std::shared_ptr<JsonDocument> JsonDocument::Parse(std::string_view text, std::st
 std::shared_ptr<JsonDocument> JsonDocument::TryParse(std::string_view text, std::string sourceName, std::string* error) {
   std::shared_ptr<JsonDocument> doc(new JsonDocument());
   doc->source_ = std::move(sourceName);
+  // Content is never nested this deep; refusing deeper input keeps every later walk over a
+  // value (dumping, copying, destroying) far from the stack's end.
+  constexpr int kMaxDepth = 256;
+  struct TooDeep {};
+  auto depthGuard = [](int depth, json::parse_event_t, json&) {
+    if (depth > kMaxDepth) throw TooDeep{};
+    return true;
+  };
   try {
-    doc->impl_->value = json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+    doc->impl_->value = json::parse(text.begin(), text.end(), depthGuard, true, /*ignore_comments=*/true);
   } catch (const json::exception& e) {
     // Syntax errors, and numbers beyond what a double holds (1e400).
     if (error) *error = doc->source_ + ": not valid JSON: " + e.what();
+    return nullptr;
+  } catch (const TooDeep&) {
+    if (error) *error = doc->source_ + ": not valid JSON: nested more than " + std::to_string(kMaxDepth) + " levels deep";
     return nullptr;
   }
   return doc;
