@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <tuple>
 
 #include "MatchTestSupport.h"
 #include "engine/audio/AudioSource.h"
@@ -12,6 +14,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/VirtualCamera.h"
+#include "game/match/MinimalLoadingPanelTolvik.h"
+#include "game/ui/framework/CanvasManager.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
 #include "game/match/CollectItemControllerTolvik.h"
@@ -57,7 +63,7 @@ TEST(GameManagerMatch, SpawnsBothTeamsAndCountsThePreparationDown) {
   EXPECT_EQ(hidersWhenHudOpened.front(), k) << "the HUD opens when hider index k is reached";
   EXPECT_EQ(mw.HiderBots().size(), size_t(Row(kHouse).NumHider));
   EXPECT_EQ(mw.SeekerBots().size(), size_t(Row(kHouse).NumSeeker));
-  // Bot names are all different, and no bot wears skin 0.
+  // How each bot is set up: BotsAreSetUpAsDrawn.
   ASSERT_TRUE(UntilPlaying(mw));
   for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], ticks[i - 1] - 1);
   EXPECT_EQ(ticks.back(), 0);
@@ -252,10 +258,10 @@ TEST(GameManagerItems, LastItemOpensTheGatesOnce) {
       for (size_t j = 0; j < i; ++j)
         EXPECT_GT((items[i]->transform()->position() - items[j]->transform()->position()).magnitude(), 0.1f);
     // In the hider tutorial's range, exactly one item carries the marker.
-  int marked = 0;
-  for (auto* item : items) marked += item->tutorial && item->tutorial->activeSelf();
-  EXPECT_EQ(marked, 1);
-  for (size_t i = 0; i + 1 < items.size(); ++i) {
+    int marked = 0;
+    for (auto* item : items) marked += item->tutorial && item->tutorial->activeSelf();
+    EXPECT_EQ(marked, 1);
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
       EXPECT_TRUE(items[i]->TryCollect(mw.player->gameObject()));
       EXPECT_TRUE(mw.gm->openGate.empty());
     }
@@ -353,6 +359,7 @@ TEST(GameManagerReplay, ReplayRedrawsObjectsSpawnsAndBots) {
   mw.gm->OnWin();
   mw.gm->OnReplay();
   ASSERT_EQ(mw.map(), map) << "the loaded map is reused";
+  EXPECT_TRUE(map->mapViewCam->activeSelf()) << "the set-up shows the overview camera";
   ASSERT_TRUE(mw.test().StepUntil([&] { return mw.HiderBots().size() == size_t(Row(kHouse).NumHider); }, 20));
   EXPECT_NE(layout(), firstLayout);
   EXPECT_NE(mw.gm->hiderSpawnPos, firstOrder);
@@ -436,4 +443,362 @@ TEST(GameManagerMaps, SwitchingMapsLoadsTheRequestedScene) {
   int filled = 0;
   for (auto* r : mw.map()->rooms) filled += static_cast<int>(r->inRoomCharacter.size());
   EXPECT_GT(filled, 0);
+}
+
+// Every bot is set up as drawn: seeker bots wear skins 1 … seeker skins − 1 and hider bots
+// 1 … hider skins − 2, each gets a bot name no other bot of the match has, a hammer
+// variant of the catalogue and the avoidance priority i × 3 + 50 (seekers) or i × 3 + 2
+// (hiders), at entry i of the match's spawn order, in the map's start room. Hider bots start
+// playing at once, seeker bots only when the hunt begins.
+//
+// Short tables make the ranges tight: three hider skins leave only skin 1 to hider bots, two
+// seeker skins only skin 1 to seeker bots, and exactly as many bot names as bots.
+TEST(GameManagerMatch, BotsAreSetUpAsDrawn) {
+  for (uint64_t seed : {31u, 32u, 33u, 34u, 35u}) {
+    MatchWorld mw(seed);
+    ASSERT_TRUE(mw.Boot());
+    auto* data = StaticDataManagerTolvik::Ins;
+    auto hiderSkins = std::make_shared<HiderSkinDatabaseTolvik>(*data->HiderSkinData);
+    hiderSkins->Data.resize(3);
+    data->HiderSkinData = hiderSkins;
+    auto seekerSkins = std::make_shared<SeekerSkinDatabaseTolvik>(*data->SeekerSkinData);
+    seekerSkins->Data.resize(2);
+    data->SeekerSkinData = seekerSkins;
+    auto bots = std::make_shared<BotDatabaseTolvik>(*data->BotData);
+    bots->Data.resize(size_t(Row(kHouse).NumHider + Row(kHouse).NumSeeker));
+    data->BotData = bots;
+    ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+    std::set<std::string> botNames;
+    for (auto& b : data->BotData->Data) botNames.insert(b.BotName);
+    std::set<int> hammerObjects;
+    for (auto& h : data->HammerSkinData->Data) hammerObjects.insert(h.ObjectId);
+    std::set<std::string> given;
+    auto check = [&](const CallLog& c, int i, int priorityBase, eng::Transform* spawn) {
+      ASSERT_EQ(c.setupParams.size(), 3u);
+      auto name = std::any_cast<std::string>(c.setupParams[0]);
+      EXPECT_TRUE(botNames.count(name)) << name;
+      EXPECT_TRUE(given.insert(name).second) << "bot name " << name << " given twice";
+      EXPECT_TRUE(hammerObjects.count(std::any_cast<int>(c.setupParams[1])));
+      EXPECT_EQ(std::any_cast<int>(c.setupParams[2]), i * 3 + priorityBase);
+      EXPECT_LT((c.setupPos - spawn->position()).magnitude(), 1e-4f) << "bot " << i;
+      EXPECT_EQ(c.setupRoom, mw.map()->startRoom);
+    };
+    auto seekers = mw.SeekerBots();
+    for (size_t i = 0; i < seekers.size(); ++i) {
+      const CallLog& c = seekers[i]->calls;
+      EXPECT_EQ(c.setupSkin, 1) << "seeker skins 1 … 2 - 1";
+      check(c, int(i), 50, mw.gm->seekerSpawnPos[i]);
+      EXPECT_EQ(c.startPlays, 0) << "seekers wait for the hunt";
+    }
+    auto hiders = mw.HiderBots();
+    for (size_t i = 0; i < hiders.size(); ++i) {
+      const CallLog& c = hiders[i]->calls;
+      EXPECT_EQ(c.setupSkin, 1) << "hider skins 1 … 3 - 2";
+      check(c, int(i), 2, mw.gm->hiderSpawnPos[i]);
+      EXPECT_EQ(c.startPlays, 1) << "a hider bot plays right after its set-up";
+    }
+    EXPECT_EQ(given.size(), bots->Data.size());
+    EXPECT_TRUE(mw.gm->canUseBotData.empty());
+    // The spawn orders are the map's own points, reordered.
+    auto sorted = [](std::vector<eng::Transform*> v) {
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    EXPECT_EQ(sorted(mw.gm->hiderSpawnPos), sorted(mw.map()->SpawnHiderPos));
+    EXPECT_EQ(sorted(mw.gm->seekerSpawnPos), sorted(mw.map()->SpawnSeekerPos));
+    ASSERT_TRUE(UntilPlaying(mw));
+    for (size_t i = 0; i < mw.gm->seekers.size(); ++i) {
+      auto* bot = dynamic_cast<TestSeekerBot*>(mw.gm->seekers[i]);
+      ASSERT_NE(bot, nullptr);
+      EXPECT_EQ(bot->calls.startPlays, 1);
+      EXPECT_LT((bot->startPos - mw.map()->StartSeekerPos[i]->position()).magnitude(), 1e-4f)
+          << "seeker " << i << " goes to start point " << i;
+    }
+  }
+}
+
+// OnHiderFound during spawning carries the hiders spawned so far and the seekers spawned so
+// far; the player adds one to their own team when the role is set up.
+TEST(GameManagerMatch, HiderCountEventsFollowSpawningAndTheRole) {
+  for (Team team : {Team::Hider, Team::Seeker}) {
+    MatchWorld mw(34);
+    std::vector<std::pair<int, int>> events;
+    std::vector<size_t> seekerBotsAtEvent;
+    int roleAt = -1;
+    mw.gm->PlayerChooseRole.Add([&](Team, std::string) { roleAt = int(events.size()); });
+    mw.gm->OnHiderFound.Add([&](int h, int s) {
+      events.push_back({h, s});
+      seekerBotsAtEvent.push_back(mw.SeekerBots().size());
+    });
+    ASSERT_TRUE(mw.StartMatch(kHouse, team));
+    ASSERT_TRUE(UntilPlaying(mw));
+    const int hiderBots = Row(kHouse).NumHider;
+    const int seekerBots = Row(kHouse).NumSeeker;
+    ASSERT_GE(roleAt, 1);
+    // The role's own raise is the one right after PlayerChooseRole.
+    ASSERT_EQ(events.size(), size_t(hiderBots + 1));
+    int expectHiders = 0;
+    for (size_t i = 0; i < events.size(); ++i) {
+      const bool isRole = int(i) == roleAt;
+      const bool playerIn = int(i) >= roleAt;
+      if (!isRole || team == Team::Hider) ++expectHiders;
+      EXPECT_EQ(events[i].first, expectHiders) << "raise " << i;
+      const int playerSeeker = team == Team::Seeker && playerIn ? 1 : 0;
+      EXPECT_EQ(events[i].second, int(seekerBotsAtEvent[i]) + playerSeeker) << "raise " << i;
+    }
+    EXPECT_EQ(events.back().first, hiderBots + (team == Team::Hider ? 1 : 0));
+    EXPECT_EQ(mw.gm->numSeekers, seekerBots + (team == Team::Seeker ? 1 : 0));
+    EXPECT_EQ(mw.gm->numHiders, mw.gm->curNumHiders);
+  }
+}
+
+// The player seeker starts at entry NumSeeker of the seeker spawn order in the start room,
+// needs NumNeedKill kills, chooses "Human", and the start is logged with the role "seeker".
+TEST(GameManagerRole, PlayerSeekerStartsAtTheSpareSpawnPoint) {
+  MatchWorld mw(35);
+  std::vector<std::pair<Team, std::string>> chosen;
+  std::vector<std::pair<int, int>> progress;
+  mw.gm->PlayerChooseRole.Add([&](Team t, std::string w) { chosen.push_back({t, w}); });
+  mw.gm->OnItemCollected.Add([&](int a, int b) { progress.push_back({a, b}); });
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Seeker));
+  ASSERT_TRUE(mw.test().StepUntil([&] { return !chosen.empty(); }, 20));
+  EXPECT_EQ(chosen[0], (std::pair<Team, std::string>{Team::Seeker, "Human"}));
+  EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, Row(kHouse).NumNeedKill}}));
+  EXPECT_EQ(mw.gm->numCollectToWin, Row(kHouse).NumNeedKill);
+  EXPECT_EQ(mw.gm->seekers.back(), mw.player);
+  EXPECT_LT((mw.player->transform()->position() -
+             mw.gm->seekerSpawnPos[size_t(Row(kHouse).NumSeeker)]->position()).magnitude(), 1e-4f);
+  EXPECT_EQ(mw.player->curInRoom, mw.map()->startRoom);
+  EXPECT_EQ(mw.gm->CurState, GameState::Playing);
+  int starts = 0;
+  for (auto& e : mw.Events()) starts += e == "LogEvent level_cozy_house state=start role=seeker";
+  EXPECT_EQ(starts, 1);
+}
+
+// The win is logged with the player's role: "hider", or "baby" for the special hider.
+TEST(GameManagerEnd, WinIsLoggedWithTheRole) {
+  for (bool special : {false, true}) {
+    MatchWorld mw(36);
+    ASSERT_TRUE(mw.StartMatch(kHouse, std::nullopt));
+    ASSERT_TRUE(mw.test().StepUntil([&] { return mw.Opened("SelectRolePopup") == 1; }, 20));
+    mw.gm->SetupPlayerRole(Team::Hider, special);
+    ASSERT_TRUE(UntilPlaying(mw));
+    mw.gm->HiderGoThroughGate(true);
+    const std::string role = special ? "baby" : "hider";
+    auto events = mw.Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "LogEvent level_cozy_house state=start role=" + role), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "LogEvent level_cozy_house state=win role=" + role), 1);
+  }
+}
+
+// Trial skins stop after five: with NumRandomSkin at 5 the player wears the equipped skin.
+TEST(GameManagerRole, TrialSkinsStopAfterFive) {
+  MatchWorld mw(37);
+  mw.gm->FirstRemoteSetting = [] { return true; };
+  ASSERT_TRUE(mw.Boot());
+  DynamicDataManagerTolvik::Ins->SetNumRandomSkin(4);
+  ASSERT_TRUE(mw.StartMatch(kHouse, std::nullopt));
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.Opened("SelectRolePopup") == 1; }, 20));
+  mw.gm->SetupPlayerRole(Team::Hider, false);
+  EXPECT_EQ(DynamicDataManagerTolvik::Ins->NumRandomSkin(), 5) << "at 4 a trial skin is still given";
+  EXPECT_LE(mw.player->setupSkin, int(StaticDataManagerTolvik::Ins->HiderSkinData->Data.size()) - 2);
+  DynamicDataManagerTolvik::Ins->SetCurSkin(3);
+  for (int i = 0; i < 5; ++i) {
+    mw.gm->SetupPlayerRole(Team::Hider, false);
+    EXPECT_EQ(DynamicDataManagerTolvik::Ins->NumRandomSkin(), 5);
+    EXPECT_EQ(mw.player->setupSkin, 3);
+  }
+}
+
+// The first match: the tutorial hint opens 2 s after the player was made a hider.
+TEST(GameManagerTutorial, TheFirstHintOpensTwoSecondsAfterTheRole) {
+  MatchWorld mw(38, 1);
+  double roleAt = -1;
+  mw.gm->PlayerChooseRole.Add([&](Team, std::string) { roleAt = mw.world().time().time; });
+  ASSERT_TRUE(mw.StartMatch(kHouse, std::nullopt));
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.Opened("Tutorial") == 1; }, 20));
+  ASSERT_GE(roleAt, 0);
+  EXPECT_NEAR(mw.world().time().time - roleAt, 2.0, 0.03);
+}
+
+// Until the tutorial is past step 2 every match shows the first sky box; later ones draw
+// from the whole list. The fog is off at every load.
+TEST(GameManagerMaps, SkyBoxRuleAndFogOff) {
+  MatchWorld mw(39);
+  SkyBoxTolvik a, b, c;
+  a.top = {1, 0, 0, 1};
+  b.top = {0, 1, 0, 1};
+  c.top = {0, 0, 1, 1};
+  mw.gm->skyBoxMat = {a, b, c};
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  auto& gfx = mw.world().GetService<eng::Graphics>()->settings();
+  auto drawn = [&](int step) {
+    std::set<std::tuple<float, float, float>> skies;
+    for (int i = 0; i < 30; ++i) {
+      DynamicDataManagerTolvik::Ins->SetTutorialStep(step);
+      gfx.fogMode = eng::FogMode::Linear;
+      mw.gm->LoadMap(*mw.gm->CurMapData());
+      EXPECT_EQ(gfx.fogMode, eng::FogMode::Off);
+      skies.insert({gfx.skyTop.r, gfx.skyTop.g, gfx.skyTop.b});
+    }
+    return skies;
+  };
+  using Skies = std::set<std::tuple<float, float, float>>;
+  for (int step : {0, 1, 2}) EXPECT_EQ(drawn(step), (Skies{{1, 0, 0}})) << "step " << step;
+  EXPECT_EQ(drawn(6), (Skies{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}})) << "every sky turns up";
+}
+
+// The power-up pickups begin 20 s into the hunt and every 20 s after; the end of the match
+// cancels them, and continuing with more time schedules them again 20 s later.
+TEST(GameManagerPickups, PowerUpScheduleFollowsTheMatch) {
+  MatchWorld mw(40);
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Seeker));
+  ASSERT_TRUE(UntilPlaying(mw));
+  auto spawned = [&] {
+    int n = 0;
+    for (auto& l : mw.world().log().Lines()) n += l.find("SpawnItem") != std::string::npos;
+    return n;
+  };
+  mw.test().StepSeconds(19.9);
+  EXPECT_EQ(spawned(), 0);
+  mw.test().StepSeconds(0.2);
+  EXPECT_EQ(spawned(), 1);
+  mw.test().StepSeconds(20);
+  EXPECT_EQ(spawned(), 2);
+  mw.gm->gameplayTime = 1;
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.gm->CurState == GameState::End; }, 3));
+  mw.test().StepSeconds(30);
+  EXPECT_EQ(spawned(), 2) << "the loss cancelled the schedule";
+  mw.gm->AddTime(60);
+  mw.test().StepSeconds(19.9);
+  EXPECT_EQ(spawned(), 2);
+  mw.test().StepSeconds(0.2);
+  EXPECT_EQ(spawned(), 3);
+}
+
+// The gates stand on distinct gate points of the map and exactly one carries the marker.
+TEST(GameManagerItems, GatesStandOnDistinctPointsWithOneMarker) {
+  MatchWorld mw(41);
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  ASSERT_TRUE(UntilPlaying(mw));
+  for (auto* item : std::vector<CollectItemControllerTolvik*>(mw.gm->collectItem)) mw.gm->OnItemCollect(item);
+  ASSERT_EQ(int(mw.gm->openGate.size()), Row(kHouse).NumGate);
+  int marked = 0;
+  std::set<eng::Transform*> used;
+  for (auto* gate : mw.gm->openGate) {
+    marked += gate->tutorial && gate->tutorial->activeSelf();
+    eng::Transform* at = nullptr;
+    for (auto* p : mw.map()->GateOpenPos)
+      if ((p->position() - gate->transform()->position()).magnitude() < 1e-4f) at = p;
+    ASSERT_NE(at, nullptr) << "a gate off the map's gate points";
+    EXPECT_TRUE(used.insert(at).second) << "two gates on one point";
+  }
+  EXPECT_EQ(marked, 1);
+}
+
+// Start-up opens Loading (type 0) and Home and, once the profile is loaded, sets the zoom's
+// field of view; a match opens Loading with type 1 and switches the music to track 1.
+TEST(GameManagerMatch, StartUpScreensZoomLoadingAndMusic) {
+  MatchWorld mw(42);
+  auto* cam = mw.world().CreateGameObject("VCam")->AddComponent<eng::VirtualCamera>();
+  mw.gm->virtualCam = cam;
+  mw.gm->cameraSize = {61, 51, 71};
+  mw.world().prefs().SetInt("CurCameraSizeId", 2);
+  ASSERT_TRUE(mw.Boot());
+  mw.test().Step(2);
+  EXPECT_EQ(mw.Opened("Home"), 1);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 71.0f);
+  auto* canvas = mw.canvas;
+  ASSERT_TRUE(canvas->LoadedUI.count("Loading"));
+  auto* loading = dynamic_cast<MinimalLoadingPanelTolvik*>(canvas->LoadedUI.at("Loading"));
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->loadingType, 0);
+  mw.gm->OnPlayButtonClick(kHouse);
+  EXPECT_EQ(loading->loadingType, 1);
+  EXPECT_TRUE(loading->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(mw.gm->IsLoadDone);
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.gm->IsLoadDone; }, 20));
+  auto* sound = API::Sound::SoundManager::Ins;
+  ASSERT_GE(sound->musicClips.size(), 2u);
+  ASSERT_NE(sound->musicSource, nullptr);
+  EXPECT_EQ(sound->musicSource->clip(), sound->musicClips[1]);
+}
+
+// The time-warning sound pauses when the player hider is caught, plays on after a revival,
+// and stops at a win and at the next set-up.
+TEST(GameManagerContinue, TimeWarningSoundAcrossLossRevivalWinAndSetUp) {
+  MatchWorld mw(43);
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  ASSERT_TRUE(UntilPlaying(mw));
+  mw.gm->PlayWarringTimeSFX();
+  eng::AudioSource* warning = mw.gm->warningSFX;
+  ASSERT_NE(warning, nullptr);
+  EXPECT_TRUE(warning->isPlaying());
+  mw.gm->HiderFound(true, false);
+  EXPECT_TRUE(warning->isPaused()) << "the caught hider's Lose popup pauses it";
+  mw.gm->Revival();
+  EXPECT_TRUE(warning->isPlaying());
+  // The revived hider stands at one of the player spawn choices, in that choice's room.
+  bool atChoice = false;
+  for (auto& c : mw.map()->SpawnPlayerHiderPos)
+    atChoice |= (c.SpawnPos->position() - mw.player->transform()->position()).magnitude() < 1e-4f &&
+                c.StartRoom == mw.player->revivalRoom;
+  EXPECT_TRUE(atChoice);
+  mw.gm->HiderGoThroughGate(true);
+  EXPECT_FALSE(warning->isPlaying());
+  EXPECT_EQ(mw.gm->warningSFX, nullptr);
+  // A new set-up stops a warning that still plays.
+  mw.gm->PlayWarringTimeSFX();
+  warning = mw.gm->warningSFX;
+  ASSERT_NE(warning, nullptr);
+  mw.gm->OnReplay();
+  EXPECT_FALSE(warning->isPlaying());
+  EXPECT_EQ(mw.gm->warningSFX, nullptr);
+}
+
+// Tutorial steps 2, 3 and 4 all turn the next set-up into the seeker tutorial (step 5).
+TEST(GameManagerTutorial, StepsTwoToFourBecomeTheSeekerTutorial) {
+  for (int step : {2, 3, 4, 6}) {
+    MatchWorld mw(44, step);
+    ASSERT_TRUE(mw.Boot());
+    mw.gm->OnPlayButtonClick(kHouse);
+    ASSERT_TRUE(mw.test().StepUntil([&] { return mw.gm->IsLoadDone; }, 20));
+    EXPECT_EQ(DynamicDataManagerTolvik::Ins->TutorialStep(), step == 6 ? 6 : 5) << "step " << step;
+    EXPECT_EQ(mw.world().log().Contains("AddTutorialStep"), step != 6) << "step " << step;
+  }
+}
+
+// The second hint waits 3 s after the player first moved; outside step 2 moving only turns
+// the current hint off.
+TEST(GameManagerTutorial, SecondHintWaitsThreeSeconds) {
+  MatchWorld mw(45, 1);
+  ASSERT_TRUE(mw.StartMatch(kHouse, std::nullopt));
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.Opened("Tutorial") == 1; }, 20));
+  int turnedOff = 0;
+  mw.gm->TurnOffTutorial = [&] { ++turnedOff; };
+  mw.gm->OffTutorial();
+  mw.test().StepSeconds(2.9);
+  EXPECT_EQ(mw.Opened("Tutorial"), 1);
+  mw.test().StepSeconds(0.2);
+  EXPECT_EQ(mw.Opened("Tutorial"), 2);
+  EXPECT_EQ(IntParam(mw.Screen("Tutorial")->inits[1], 0), 1);
+  EXPECT_EQ(DynamicDataManagerTolvik::Ins->TutorialStep(), 3);
+  mw.gm->OffTutorial();
+  mw.test().StepSeconds(4);
+  EXPECT_EQ(turnedOff, 2);
+  EXPECT_EQ(mw.Opened("Tutorial"), 2);
+  EXPECT_EQ(DynamicDataManagerTolvik::Ins->TutorialStep(), 3);
+}
+
+// Leaving closes an open tutorial hint and tells the player it did not win.
+TEST(GameManagerLeave, LeavingClosesTheTutorialHint) {
+  MatchWorld mw(46, 1);
+  ASSERT_TRUE(mw.StartMatch(kHouse, std::nullopt));
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.Opened("Tutorial") == 1; }, 20));
+  ASSERT_TRUE(mw.Screen("Tutorial")->gameObject()->activeInHierarchy());
+  mw.gm->OnLeaveGame();
+  mw.test().Step(2);
+  EXPECT_FALSE(mw.Screen("Tutorial")->gameObject()->activeInHierarchy());
+  EXPECT_EQ(mw.player->calls.endGames, 1);
+  EXPECT_FALSE(mw.player->calls.lastIsWin);
 }

@@ -27,6 +27,31 @@
 
 namespace matchtest {
 
+namespace {
+void Record(CallLog& calls, int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extra) {
+  calls.setupSkin = modelId;
+  calls.setupPos = spawnPos;
+  calls.setupRoom = startRoom;
+  calls.setupParams = extra;
+}
+}  // namespace
+
+void TestHiderBot::Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extra) {
+  BaseBotControllerTolvik::Setup(modelId, spawnPos, startRoom, extra);
+  Record(calls, modelId, spawnPos, startRoom, extra);
+}
+void TestHiderBot::OnStartPlay() {
+  BaseBotControllerTolvik::OnStartPlay();
+  ++calls.startPlays;
+}
+void TestSeekerBot::Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extra) {
+  BaseBotControllerTolvik::Setup(modelId, spawnPos, startRoom, extra);
+  Record(calls, modelId, spawnPos, startRoom, extra);
+}
+void TestSeekerBot::OnStartPlay() {
+  BaseBotControllerTolvik::OnStartPlay();
+  ++calls.startPlays;
+}
 void TestHiderBot::EndGame(bool isWin) {
   BaseBotControllerTolvik::EndGame(isWin);
   ++calls.endGames;

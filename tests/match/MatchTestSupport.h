@@ -34,11 +34,19 @@ struct CallLog {
   int canCollect = 0;
   int canGate = 0;
   int boosterShown = 0;
+  int startPlays = 0;
+  // The last Setup: skin, spawn position, start room and the loose parameters.
+  int setupSkin = -1;
+  eng::Vector3 setupPos;
+  RoomControllerTolvik* setupRoom = nullptr;
+  std::vector<std::any> setupParams;
 };
 
 class TestHiderBot : public BaseBotControllerTolvik, public IBaseHiderControllerTolvik {
  public:
   CallLog calls;
+  void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extra) override;
+  void OnStartPlay() override;
   void EndGame(bool isWin) override;
   void ContinueGame() override;
   void SetupRole(Team) override {}
@@ -59,6 +67,8 @@ class TestSeekerBot : public BaseBotControllerTolvik, public IBaseSeekerControll
   CallLog calls;
   eng::Vector3 startPos;
   int teleports = 0;
+  void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extra) override;
+  void OnStartPlay() override;
   void EndGame(bool isWin) override;
   void ContinueGame() override;
   void SetupRole(Team) override {}

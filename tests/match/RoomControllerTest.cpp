@@ -170,3 +170,77 @@ TEST(RoomTargets, GetObjectPosPerTeam) {
   room->RemoveObject(hider);  // a second removal finds nothing
   EXPECT_EQ(xs(), (std::vector<float>{1, 4}));
 }
+
+// Every object is set up on its spot, in this room, and starts playing.
+TEST(RoomFill, ObjectsStartPlayingOnTheirSpotsInTheRoom) {
+  MatchWorld mw(8);
+  ASSERT_TRUE(mw.Boot());
+  auto* room = MakeRoom(mw.world(), 5, 0, 9);
+  room->Setup();
+  ASSERT_FALSE(room->inRoomCharacter.empty());
+  const int objects = int(StaticDataManagerTolvik::Ins->ObjectData->Data.size());
+  for (auto& e : room->inRoomCharacter) {
+    auto* ob = e.ObjectController;
+    EXPECT_TRUE(ob->isPlaying);
+    EXPECT_EQ(ob->curInRoom, room);
+    EXPECT_GE(ob->CurObjectId(), 0);
+    EXPECT_LT(ob->CurObjectId(), objects);
+  }
+  EXPECT_EQ(SpotsWithObjects(room).size(), room->inRoomCharacter.size());
+}
+
+// The match rates come from the first room-match row of the room's type, wherever it
+// stands in the table.
+TEST(RoomFill, MatchRatesComeFromTheFirstRowOfTheRoomType) {
+  MatchWorld mw;
+  ASSERT_TRUE(mw.Boot());
+  auto* data = StaticDataManagerTolvik::Ins;
+  const size_t objects = data->ObjectData->Data.size();
+  auto table = std::make_shared<RoomMatchDatabaseTolvik>();
+  table->Data = {{4, std::vector<int>(objects, 11)}, {0, std::vector<int>(objects, 22)}, {4, std::vector<int>(objects, 33)}};
+  data->RoomData = table;
+  auto* kitchen = MakeRoom(mw.world(), 1, 4, 6);
+  auto* living = MakeRoom(mw.world(), 2, 0, 6);
+  kitchen->Setup();
+  living->Setup();
+  EXPECT_EQ(kitchen->objectMatchData, std::vector<int>(objects, 11));
+  EXPECT_EQ(living->objectMatchData, std::vector<int>(objects, 22));
+  for (auto& e : kitchen->inRoomCharacter) EXPECT_EQ(e.MatchRate, 11);
+  for (auto& e : living->inRoomCharacter) EXPECT_EQ(e.MatchRate, 22);
+}
+
+// A character entering gets the match rate of the object it wears, or 100 when it wears
+// none.
+TEST(RoomTargets, AddObjectTakesTheRateOfTheWornObject) {
+  MatchWorld mw;
+  ASSERT_TRUE(mw.Boot());
+  auto* room = MakeRoom(mw.world(), 0, 0, 0);
+  room->objectMatchData = {7, 8, 9};
+  auto* worn = mw.world().CreateGameObject("Worn")->AddComponent<TestHiderBot>();
+  worn->curObjectId = 2;
+  auto* first = mw.world().CreateGameObject("First")->AddComponent<TestHiderBot>();
+  first->curObjectId = 0;
+  auto* human = mw.world().CreateGameObject("Human")->AddComponent<TestHiderBot>();
+  room->AddObject(worn);
+  room->AddObject(first);
+  room->AddObject(human);
+  ASSERT_EQ(room->inRoomCharacter.size(), 3u);
+  EXPECT_EQ(room->inRoomCharacter[0].MatchRate, 9);
+  EXPECT_EQ(room->inRoomCharacter[1].MatchRate, 7);
+  EXPECT_EQ(room->inRoomCharacter[2].MatchRate, 100);
+  EXPECT_EQ(room->inRoomCharacter[2].ObjectController, human);
+}
+
+// A spot freed twice is listed twice (no duplicate check); reaching it takes one entry.
+TEST(RoomSpots, FreeingTwiceListsTwiceAndReachingTakesOne) {
+  MatchWorld mw;
+  ASSERT_TRUE(mw.Boot());
+  auto* room = MakeRoom(mw.world(), 2, 0, 4);
+  room->avalablePos = {0, 2};
+  room->SetPosAvalable(1);
+  room->SetPosAvalable(1);
+  EXPECT_EQ(room->avalablePos, (std::vector<int>{0, 2, 1, 1}));
+  room->OnCharacterGetToRandomPos(1);
+  EXPECT_EQ(room->avalablePos, (std::vector<int>{0, 2, 1}));
+  EXPECT_TRUE(room->IsPosStillAvalable(1));
+}

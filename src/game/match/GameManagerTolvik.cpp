@@ -169,6 +169,8 @@ void GameManagerTolvik::SetupGame() {
   collectItem.clear();
   openGate.clear();
   curCollectedItem = 0;
+  // The follow camera's angle reset (camController.ResetAngle) belongs here; the game has no
+  // follow camera controller yet.
   curMap->SetupGame();
   hiders.clear();
   seekers.clear();

@@ -64,11 +64,11 @@ int MapControllerTolvik::PlayerRoomId() const {
 
 RoomControllerTolvik* MapControllerTolvik::RandomRoom(int preRoomId) {
   // The only refused draw is the previous room when it holds nothing to strike. A map whose
-  // every room is that room (a single empty room) has nothing else to offer.
-  if (rooms.size() == 1) return rooms[0];
+  // every room is that room (a single empty room) has nothing else to offer: its refused
+  // draw is taken after all, where drawing again would never end.
   while (true) {
     RoomControllerTolvik* r = rooms[static_cast<size_t>(world().random().Range(0, static_cast<int>(rooms.size())))];
-    if (!(r->roomId == preRoomId && r->GetObjectPos().empty())) return r;
+    if (!(r->roomId == preRoomId && r->GetObjectPos().empty()) || rooms.size() == 1) return r;
   }
 }
 
