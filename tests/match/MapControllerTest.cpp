@@ -2,6 +2,10 @@
 // to search next (the lean toward the player hider's room, the refused empty room).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "MatchTestSupport.h"
@@ -131,4 +135,18 @@ TEST(MapTargets, PlayerHiderInNoRoomSometimesLeavesTheBotWithoutTarget) {
   mw.player->curInRoom = nullptr;
   auto count = Draws(m.map, Team::Hider, 0, 5000);
   EXPECT_NEAR(count[-1] / 5000.0, 0.3, 0.03);
+}
+
+TEST(MapContent, AMapWithoutSpawnPointsDoesNotLoad) {
+  namespace fs = std::filesystem;
+  MatchWorld mw;
+  eng::World& w = mw.world();
+  fs::path root = fs::temp_directory_path() / ("hs-map-points-" + std::to_string(::getpid()));
+  fs::create_directories(root / "Prefabs");
+  std::ofstream(root / "Prefabs" / "NoStarts.json") << R"({"root": {"name": "Map", "children": [{"name": "P"}],
+      "components": [{"type": "MapControllerTolvik", "SpawnSeekerPos": ["P"], "SpawnHiderPos": ["P"]}]}})";
+  w.resources().AddRoot(root, true);
+  EXPECT_EQ(w.Instantiate("Prefabs/NoStarts"), nullptr);  // spawning would index an empty list
+  EXPECT_TRUE(w.log().Contains("Prefabs/NoStarts.json: /root/components/0/StartSeekerPos: expected at least one spawn point"));
+  fs::remove_all(root);
 }

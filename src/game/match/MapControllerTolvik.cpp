@@ -109,6 +109,11 @@ void MapControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadContext& 
     d.StartRoom = ctx.ResolveComponent<RoomControllerTolvik>(spawns[i]["StartRoom"]);
     SpawnPlayerHiderPos.push_back(d);
   }
+  // Spawning indexes these lists: a map without them cannot host a match, so it does not load.
+  for (auto [key, empty] : {std::pair{"SpawnSeekerPos", SpawnSeekerPos.empty()}, std::pair{"SpawnHiderPos", SpawnHiderPos.empty()},
+                            std::pair{"StartSeekerPos", StartSeekerPos.empty()},
+                            std::pair{"SpawnPlayerHiderPos", SpawnPlayerHiderPos.empty()}})
+    if (empty) f[key].Fail("at least one spawn point");
   if (f.Has("GateTeleportPos")) GateTeleportPos = ctx.ResolveObject(f["GateTeleportPos"])->transform();
   rooms.clear();
   eng::JsonNode list = f["rooms"];
