@@ -187,13 +187,24 @@ void GameManagerTolvik::SetupGame() {
   hiderSpawning = StartCoroutine(SpawnHiders());
 }
 
-namespace {
-// Bot set-up values: a bot name not yet given in this match, a hammer, an avoidance priority.
-struct BotDraw {
-  std::string name;
-  int hammerObjectId = 0;
-};
-}  // namespace
+// A bot's name (one not yet given in this match) and hammer, drawn in that order.
+GameManagerTolvik::BotLook GameManagerTolvik::DrawBotLook() {
+  auto* data = Catalogue();
+  BotLook look;
+  look.botSlot = world().random().Range(0, static_cast<int>(canUseBotData.size()));
+  int hammer = world().random().Range(0, static_cast<int>(data->HammerSkinData->Data.size()));
+  look.hammerObjectId = data->HammerSkinData->Data[static_cast<size_t>(hammer)].ObjectId;
+  look.name = canUseBotData.empty()
+                  ? "Bot"
+                  : data->BotData->Data[static_cast<size_t>(canUseBotData[static_cast<size_t>(look.botSlot)])].BotName;
+  return look;
+}
+
+void GameManagerTolvik::PlaceBot(BaseCharacterControllerTolvik* bot, int skin, const BotLook& look, eng::Transform* at,
+                                 int avoidancePriority) {
+  bot->Setup(skin, at->position(), curMap->startRoom, {look.name, look.hammerObjectId, avoidancePriority});
+  if (!canUseBotData.empty()) canUseBotData.erase(canUseBotData.begin() + look.botSlot);
+}
 
 eng::Routine GameManagerTolvik::SpawnSeekers() {
   co_await eng::WaitForFrame();
@@ -205,17 +216,12 @@ eng::Routine GameManagerTolvik::SpawnSeekers() {
     auto* bot = PoolManagerTolvik::Ins ? PoolManagerTolvik::Ins->GetPoolObject<BaseCharacterControllerTolvik>(PoolManagerTolvik::SeekerBotPoolId)
                                        : nullptr;
     int skin = world().random().Range(1, static_cast<int>(data->SeekerSkinData->Data.size()));
-    int botSlot = world().random().Range(0, static_cast<int>(canUseBotData.size()));
-    int hammer = world().random().Range(0, static_cast<int>(data->HammerSkinData->Data.size()));
-    std::string name = canUseBotData.empty() ? "Bot" : data->BotData->Data[static_cast<size_t>(canUseBotData[static_cast<size_t>(botSlot)])].BotName;
+    BotLook look = DrawBotLook();
     if (!bot) {
       world().log().Error("Seeker spawning: the pool has no seeker bot (kind 1)");
       co_return;
     }
-    eng::Transform* at = seekerSpawnPos[static_cast<size_t>(i) % seekerSpawnPos.size()];
-    bot->Setup(skin, at->position(), curMap->startRoom,
-               {name, data->HammerSkinData->Data[static_cast<size_t>(hammer)].ObjectId, i * 3 + 50});
-    if (!canUseBotData.empty()) canUseBotData.erase(canUseBotData.begin() + botSlot);
+    PlaceBot(bot, skin, look, seekerSpawnPos[static_cast<size_t>(i) % seekerSpawnPos.size()], i * 3 + 50);
     seekers.push_back(bot);
     co_await eng::WaitForSecondsRealtime(world().random().Range(0.5f, 1.0f));
   }
@@ -239,17 +245,12 @@ eng::Routine GameManagerTolvik::SpawnHiders() {
     auto* bot = PoolManagerTolvik::Ins ? PoolManagerTolvik::Ins->GetPoolObject<BaseCharacterControllerTolvik>(PoolManagerTolvik::HiderBotPoolId)
                                        : nullptr;
     int skin = world().random().Range(1, static_cast<int>(data->HiderSkinData->Data.size()) - 1);
-    int botSlot = world().random().Range(0, static_cast<int>(canUseBotData.size()));
-    int hammer = world().random().Range(0, static_cast<int>(data->HammerSkinData->Data.size()));
-    std::string name = canUseBotData.empty() ? "Bot" : data->BotData->Data[static_cast<size_t>(canUseBotData[static_cast<size_t>(botSlot)])].BotName;
+    BotLook look = DrawBotLook();
     if (!bot) {
       world().log().Error("Hider spawning: the pool has no hider bot (kind 0)");
       break;
     }
-    eng::Transform* at = hiderSpawnPos[static_cast<size_t>(i) % hiderSpawnPos.size()];
-    bot->Setup(skin, at->position(), curMap->startRoom,
-               {name, data->HammerSkinData->Data[static_cast<size_t>(hammer)].ObjectId, i * 3 + 2});
-    if (!canUseBotData.empty()) canUseBotData.erase(canUseBotData.begin() + botSlot);
+    PlaceBot(bot, skin, look, hiderSpawnPos[static_cast<size_t>(i) % hiderSpawnPos.size()], i * 3 + 2);
     bot->OnStartPlay();
     hiders.push_back(bot);
     numHiders += 1;

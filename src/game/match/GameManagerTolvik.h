@@ -139,6 +139,13 @@ class GameManagerTolvik : public eng::Behaviour {
   eng::Routine LoadMapScene(const MapDataTolvik* map);
   eng::Routine SpawnSeekers();
   eng::Routine SpawnHiders();
+  struct BotLook {
+    int botSlot = 0;  // index into canUseBotData
+    int hammerObjectId = 0;
+    std::string name;
+  };
+  BotLook DrawBotLook();
+  void PlaceBot(BaseCharacterControllerTolvik* bot, int skin, const BotLook& look, eng::Transform* at, int avoidancePriority);
   eng::Routine LoadingOffWait();
   eng::Routine PreparationCountdown(int t);
   eng::Routine PlayingCountdown();
