@@ -12,7 +12,7 @@
 #include "engine/render/TextMesh.h"
 #include "game/characters/BaseBotControllerTolvik.h"
 #include "game/characters/BotMoveControllerTolvik.h"
-#include "game/characters/HammerSweepTolvik.h"
+#include "game/characters/HammerSweep.h"
 #include "game/characters/HiderAnimModelControllerTolvik.h"
 #include "game/characters/IBaseHiderControllerTolvik.h"
 #include "game/characters/StaticModelControllerTolvik.h"
@@ -48,7 +48,7 @@ class SweepBot : public BaseBotControllerTolvik {
 
 class CharacterBaseTest : public ::testing::Test {
  protected:
-  void TearDown() override { HammerSweepTolvik::Query() = nullptr; }
+  void TearDown() override { HammerSweep::Query() = nullptr; }
   CharacterWorld w;
 };
 
@@ -292,7 +292,7 @@ TEST_F(CharacterBaseTest, SweepCastsNineteenRaysOverHitObjectAndCollectsEveryObj
     uint32_t mask;
   };
   std::vector<Ray> rays;
-  HammerSweepTolvik::Query() = [&](const eng::Vector3& o, const eng::Vector3& d, float len, uint32_t mask,
+  HammerSweep::Query() = [&](const eng::Vector3& o, const eng::Vector3& d, float len, uint32_t mask,
                                    std::vector<eng::GameObject*>& hits) {
     rays.push_back({o, d, len, mask});
     size_t i = rays.size() - 1;

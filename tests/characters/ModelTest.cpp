@@ -24,7 +24,7 @@ eng::Renderer* RendererAt(eng::Component* c, const char* path) {
   return c->transform()->Find(path)->gameObject()->GetComponent<eng::Renderer>();
 }
 
-ModelParamsTolvik Skin(CharacterWorld& w, std::vector<int> parts, int hammer) {
+ModelParams Skin(CharacterWorld& w, std::vector<int> parts, int hammer) {
   return {std::vector<std::shared_ptr<eng::Material>>{w.skinMat}, parts, hammer};
 }
 

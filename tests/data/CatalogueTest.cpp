@@ -6,7 +6,7 @@
 #include <set>
 
 #include "DataTestSupport.h"
-#include "game/data/PrizeRuleTolvik.h"
+#include "game/data/PrizeRule.h"
 
 using datatest::ContentCopy;
 using datatest::DataWorld;
@@ -122,7 +122,7 @@ TEST(PrizeRule, OwnedSkinsAndHammersGiveTheBackup) {
   ASSERT_TRUE(w.LoadProfile());
   auto& profile = *w.profile();
   profile.UnlockSkin("Skin 3");
-  auto prize = [](PrizeTypeTolvik t, const char* v) { return PrizeDataTolvik{AssetRefTolvik{}, t, v}; };
+  auto prize = [](PrizeTypeTolvik t, const char* v) { return PrizeDataTolvik{AssetRef{}, t, v}; };
   const PrizeDataTolvik backup = prize(PrizeTypeTolvik::Gem, "5");
   struct Case {
     PrizeDataTolvik primary;
@@ -138,7 +138,7 @@ TEST(PrizeRule, OwnedSkinsAndHammersGiveTheBackup) {
       {prize(PrizeTypeTolvik::Gem, "Starter"), false},  // only skins and hammers are looked up
   };
   for (const auto& c : cases) {
-    const PrizeDataTolvik& given = PrizeRuleTolvik::Choose(c.primary, backup, profile);
+    const PrizeDataTolvik& given = PrizeRule::Choose(c.primary, backup, profile);
     EXPECT_EQ(&given, c.giveBackup ? &backup : &c.primary) << c.primary.Value;
   }
 }
@@ -146,16 +146,16 @@ TEST(PrizeRule, OwnedSkinsAndHammersGiveTheBackup) {
 TEST(Catalogue, AssetReferencesResolveOnFirstUseAndKeepTheAsset) {
   DataWorld w;
   auto& res = w.world().resources();
-  AssetRefTolvik ref("Data/BotDatabase");  // any resource will do; text needs no renderer
+  AssetRef ref("Data/BotDatabase");  // any resource will do; text needs no renderer
   auto first = ref.Get<eng::TextAsset>(res);
   ASSERT_NE(first, nullptr);
   EXPECT_NE(first->text.find("Bot A"), std::string::npos);
   res.UnloadAll();
   EXPECT_EQ(ref.Get<eng::TextAsset>(res), first);  // kept by the reference itself
-  AssetRefTolvik copy = ref;
+  AssetRef copy = ref;
   EXPECT_EQ(copy.Get<eng::TextAsset>(res), first);
-  EXPECT_EQ(AssetRefTolvik("Meshes/Nothing/Here").Get<eng::TextAsset>(res), nullptr);
-  EXPECT_EQ(AssetRefTolvik().Get<eng::TextAsset>(res), nullptr);
+  EXPECT_EQ(AssetRef("Meshes/Nothing/Here").Get<eng::TextAsset>(res), nullptr);
+  EXPECT_EQ(AssetRef().Get<eng::TextAsset>(res), nullptr);
 }
 
 // ---- broken tables ---------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "DataTestSupport.h"
-#include "game/data/CatalogueValidatorTolvik.h"
+#include "game/data/CatalogueValidator.h"
 
 using datatest::DataWorld;
 

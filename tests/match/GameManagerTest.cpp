@@ -16,7 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/VirtualCamera.h"
-#include "game/match/MinimalLoadingPanelTolvik.h"
+#include "game/match/MinimalLoadingPanel.h"
 #include "game/ui/framework/CanvasManager.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
@@ -625,7 +625,7 @@ TEST(GameManagerTutorial, TheFirstHintOpensTwoSecondsAfterTheRole) {
 // from the whole list. The fog is off at every load.
 TEST(GameManagerMaps, SkyBoxRuleAndFogOff) {
   MatchWorld mw(39);
-  SkyBoxTolvik a, b, c;
+  SkyBox a, b, c;
   a.top = {1, 0, 0, 1};
   b.top = {0, 1, 0, 1};
   c.top = {0, 0, 1, 1};
@@ -710,7 +710,7 @@ TEST(GameManagerMatch, StartUpScreensZoomLoadingAndMusic) {
   EXPECT_FLOAT_EQ(cam->fieldOfView, 71.0f);
   auto* canvas = mw.canvas;
   ASSERT_TRUE(canvas->LoadedUI.count("Loading"));
-  auto* loading = dynamic_cast<MinimalLoadingPanelTolvik*>(canvas->LoadedUI.at("Loading"));
+  auto* loading = dynamic_cast<MinimalLoadingPanel*>(canvas->LoadedUI.at("Loading"));
   ASSERT_NE(loading, nullptr);
   EXPECT_EQ(loading->loadingType, 0);
   mw.gm->OnPlayButtonClick(kHouse);

@@ -28,7 +28,7 @@
 namespace matchtest {
 
 namespace {
-void Record(CallLog& calls, int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extra) {
+void Record(CallLog& calls, int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParams& extra) {
   calls.setupSkin = modelId;
   calls.setupPos = spawnPos;
   calls.setupRoom = startRoom;
@@ -36,7 +36,7 @@ void Record(CallLog& calls, int modelId, eng::Vector3 spawnPos, RoomControllerTo
 }
 }  // namespace
 
-void TestHiderBot::Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extra) {
+void TestHiderBot::Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParams& extra) {
   BaseBotControllerTolvik::Setup(modelId, spawnPos, startRoom, extra);
   Record(calls, modelId, spawnPos, startRoom, extra);
 }
@@ -44,7 +44,7 @@ void TestHiderBot::OnStartPlay() {
   BaseBotControllerTolvik::OnStartPlay();
   ++calls.startPlays;
 }
-void TestSeekerBot::Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extra) {
+void TestSeekerBot::Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParams& extra) {
   BaseBotControllerTolvik::Setup(modelId, spawnPos, startRoom, extra);
   Record(calls, modelId, spawnPos, startRoom, extra);
 }
@@ -70,7 +70,7 @@ void TestSeekerBot::ContinueGame() {
   BaseBotControllerTolvik::ContinueGame();
   ++calls.continues;
 }
-void TestPlayer::Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extra) {
+void TestPlayer::Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParams& extra) {
   BaseCharacterControllerTolvik::Setup(modelId, spawnPos, startRoom, extra);
   setupSkin = modelId;
   setupParams = extra;

@@ -13,7 +13,7 @@
 #include "game/characters/BaseBotControllerTolvik.h"
 #include "game/characters/IBaseHiderControllerTolvik.h"
 #include "game/characters/IBaseSeekerControllerTolvik.h"
-#include "game/match/IMatchPlayerTolvik.h"
+#include "game/match/IMatchPlayer.h"
 #include "game/ui/framework/BaseUIMenu.h"
 
 class GameManagerTolvik;
@@ -45,7 +45,7 @@ struct CallLog {
 class TestHiderBot : public BaseBotControllerTolvik, public IBaseHiderControllerTolvik {
  public:
   CallLog calls;
-  void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extra) override;
+  void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParams& extra) override;
   void OnStartPlay() override;
   void EndGame(bool isWin) override;
   void ContinueGame() override;
@@ -67,7 +67,7 @@ class TestSeekerBot : public BaseBotControllerTolvik, public IBaseSeekerControll
   CallLog calls;
   eng::Vector3 startPos;
   int teleports = 0;
-  void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extra) override;
+  void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParams& extra) override;
   void OnStartPlay() override;
   void EndGame(bool isWin) override;
   void ContinueGame() override;
@@ -83,7 +83,7 @@ class TestSeekerBot : public BaseBotControllerTolvik, public IBaseSeekerControll
 class TestPlayer : public BaseCharacterControllerTolvik,
                    public IBaseHiderControllerTolvik,
                    public IBaseSeekerControllerTolvik,
-                   public IMatchPlayerTolvik {
+                   public IMatchPlayer {
  public:
   CallLog calls;
   Team role = Team::Seeker;
@@ -94,7 +94,7 @@ class TestPlayer : public BaseCharacterControllerTolvik,
   int revivals = 0;
   RoomControllerTolvik* revivalRoom = nullptr;
 
-  void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extra) override;
+  void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParams& extra) override;
   void EndGame(bool isWin) override;
   void ContinueGame() override;
   void OnAnimationEvent(const std::string&) override {}

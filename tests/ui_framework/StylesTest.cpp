@@ -9,11 +9,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "game/ui/framework/SamplePopupControllerTolvik.h"
+#include "game/ui/framework/SamplePopupController.h"
 
 namespace {
 
-using API::UI::SamplePopupControllerTolvik;
+using API::UI::SamplePopupController;
 using uitest::FrameworkWorld;
 
 template <class T>
@@ -63,7 +63,7 @@ TEST(Styles, EachPieceLoadsWithItsArtAndFillsItsSlot) {
 
 TEST(Styles, ATemplateNamesTheLabelOfAPiece) {
   FrameworkWorld fw;
-  auto* popup = dynamic_cast<SamplePopupControllerTolvik*>(fw.manager->OpenUI("SamplePopup"));
+  auto* popup = dynamic_cast<SamplePopupController*>(fw.manager->OpenUI("SamplePopup"));
   ASSERT_NE(popup, nullptr) << ::testing::PrintToString(fw->log().Lines());
   auto* ok = At<eng::Text>(popup->gameObject(), "Content/Window/OkSlot/OkButton/Label");
   auto* reward = At<eng::Text>(popup->gameObject(), "Content/Window/RewardSlot/Reward/Label");
@@ -74,7 +74,7 @@ TEST(Styles, ATemplateNamesTheLabelOfAPiece) {
 
 TEST(Styles, SamplePopupShowsItsParametersAndClosesFromEitherButton) {
   FrameworkWorld fw;
-  auto* popup = dynamic_cast<SamplePopupControllerTolvik*>(fw.manager->OpenUI("SamplePopup"));
+  auto* popup = dynamic_cast<SamplePopupController*>(fw.manager->OpenUI("SamplePopup"));
   ASSERT_NE(popup, nullptr);
   ASSERT_TRUE(popup->titleText && popup->messageText && popup->closeButton && popup->okButton && popup->effect);
   EXPECT_EQ(popup->UILayer, API::UI::UILayer::Popup);

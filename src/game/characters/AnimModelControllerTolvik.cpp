@@ -22,7 +22,7 @@ void AnimModelControllerTolvik::BindAnimator(eng::Animator* a) {
     animator->onEvent = [this](const std::string& e) { OnAnimationEvent(e); };
 }
 
-void AnimModelControllerTolvik::Setup(const ModelParamsTolvik& param) {
+void AnimModelControllerTolvik::Setup(const ModelParams& param) {
   skinExtraObject.clear();
   if (param.size() > 0) SetBodyMaterials(MaterialsParam(param[0]));
   for (eng::GameObject* o : skinObject)
@@ -62,7 +62,7 @@ void AnimModelControllerTolvik::Setup(const ModelParamsTolvik& param) {
   transform()->SetLocalScale({s, s, s});
 }
 
-void AnimModelControllerTolvik::ExtraSetting(const ModelParamsTolvik&) {}
+void AnimModelControllerTolvik::ExtraSetting(const ModelParams&) {}
 
 void AnimModelControllerTolvik::TurnOnOff(bool isOn) {
   BaseModelControllerTolvik::TurnOnOff(isOn);

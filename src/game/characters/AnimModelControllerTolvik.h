@@ -27,8 +27,8 @@ class AnimModelControllerTolvik : public BaseModelControllerTolvik, public eng::
   std::vector<eng::GameObject*> hammerObject;  // hammer variants by the hammer's model index
   std::vector<eng::Renderer*> skinExtraObject; // renderers shown for the current skin
 
-  void Setup(const ModelParamsTolvik& param) override;
-  void ExtraSetting(const ModelParamsTolvik& param) override;
+  void Setup(const ModelParams& param) override;
+  void ExtraSetting(const ModelParams& param) override;
   void TurnOnOff(bool isOn) override;
   void CreateShadow() override;
   virtual void SetAnimation(int state);

@@ -8,7 +8,7 @@
 #include "game/data/GameplayConstantTolvik.h"
 
 void BaseBotControllerTolvik::Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom,
-                                    const ModelParamsTolvik& extraParm) {
+                                    const ModelParams& extraParm) {
   BaseCharacterControllerTolvik::Setup(modelId, spawnPos, startRoom, extraParm);
   ShowRandomComment();
 }

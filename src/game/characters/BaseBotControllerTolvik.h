@@ -9,7 +9,7 @@ class BaseBotControllerTolvik : public BaseCharacterControllerTolvik {
 
   float timeRandomMove = 0;  // seconds until the next wander target; not reset by Setup
 
-  void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extraParm) override;
+  void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParams& extraParm) override;
   // Says one of the three chat lines, drawn uniformly.
   void ShowRandomComment();
   // Called every frame by its user: asks for a new wander target every 3 s.

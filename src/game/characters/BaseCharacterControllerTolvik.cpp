@@ -11,7 +11,7 @@
 #include "game/api/SoundManager.h"
 #include "game/characters/AnimModelControllerTolvik.h"
 #include "game/characters/BaseCharacterMoveControllerTolvik.h"
-#include "game/characters/HammerSweepTolvik.h"
+#include "game/characters/HammerSweep.h"
 #include "game/characters/StaticModelControllerTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kTurnOffTextCall = "TurnOffText";
 constexpr int kDisguiseSfx = 2;
 
-std::string TextParam(const ModelParamsTolvik& p, size_t i) {
+std::string TextParam(const ModelParams& p, size_t i) {
   if (i >= p.size()) return {};
   if (auto* s = std::any_cast<std::string>(&p[i])) return *s;
   if (auto* c = std::any_cast<const char*>(&p[i])) return *c;
@@ -32,7 +32,7 @@ std::string TextParam(const ModelParamsTolvik& p, size_t i) {
 bool BaseCharacterControllerTolvik::IsMoving() const { return moveController && moveController->IsMoving(); }
 
 void BaseCharacterControllerTolvik::Setup(int, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom,
-                                          const ModelParamsTolvik& extraParm) {
+                                          const ModelParams& extraParm) {
   inRoomCollider.clear();
   curInRoom = startRoom;
   if (startRoom) {
@@ -148,9 +148,9 @@ void BaseCharacterControllerTolvik::FindAttackableObject(float attackRange, eng:
                                                          std::map<int, BaseObjectControllerTolvik*>& attackObject) {
   uint32_t mask = world().layers().GetMask({"HitObject"});
   std::vector<eng::GameObject*> hits;
-  for (const eng::Vector3& dir : HammerSweepTolvik::Directions(forward)) {
+  for (const eng::Vector3& dir : HammerSweep::Directions(forward)) {
     hits.clear();
-    HammerSweepTolvik::Cast(world(), origin, dir, attackRange, mask, hits);
+    HammerSweep::Cast(world(), origin, dir, attackRange, mask, hits);
     for (eng::GameObject* go : hits) {
       auto* ob = go ? go->GetComponent<BaseObjectControllerTolvik>() : nullptr;
       if (ob) attackObject.try_emplace(ob->GetInstanceID(), ob);

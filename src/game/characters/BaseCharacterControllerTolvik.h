@@ -42,7 +42,7 @@ class BaseCharacterControllerTolvik : public BaseObjectControllerTolvik {
   void TurnOffObject() override;
   // The subclass has already taken its animated model and stored it in
   // animModelController; modelId is not used here. extraParm[0] is the display name.
-  void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extraParm) override;
+  void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParams& extraParm) override;
   // Seekers cannot be killed: nothing.
   void OnHit(bool isPlayerHit) override;
   virtual void OnDie(bool isPlayerKill);

@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
-#include "game/data/AssetRefTolvik.h"
+#include "game/data/AssetRef.h"
 
 void BaseModelControllerTolvik::TurnOffObject() {
   if (!gameObject()->activeSelf()) return;
@@ -38,8 +38,8 @@ void BaseModelControllerTolvik::SetBodyEnabled(bool on) {
 std::vector<std::shared_ptr<eng::Material>> BaseModelControllerTolvik::MaterialsParam(const std::any& p) const {
   if (auto* mats = std::any_cast<std::vector<std::shared_ptr<eng::Material>>>(&p)) return *mats;
   std::vector<std::shared_ptr<eng::Material>> out;
-  if (auto* refs = std::any_cast<std::vector<AssetRefTolvik>>(&p)) {
-    for (const AssetRefTolvik& r : *refs)
+  if (auto* refs = std::any_cast<std::vector<AssetRef>>(&p)) {
+    for (const AssetRef& r : *refs)
       if (auto m = r.Get<eng::Material>(world().resources())) out.push_back(m);
   }
   return out;

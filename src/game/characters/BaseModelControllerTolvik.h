@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/characters/ModelParamsTolvik.h"
+#include "game/characters/ModelParams.h"
 #include "game/match/PoolableObjectControllerTolvik.h"
 
 namespace eng {
@@ -19,8 +19,8 @@ class BaseModelControllerTolvik : public PoolableObjectControllerTolvik {
 
   // Back to the pool; the main renderer is shown again for the next user.
   void TurnOffObject() override;
-  virtual void Setup(const ModelParamsTolvik& param) = 0;
-  virtual void ExtraSetting(const ModelParamsTolvik& param) = 0;
+  virtual void Setup(const ModelParams& param) = 0;
+  virtual void ExtraSetting(const ModelParams& param) = 0;
   virtual void TurnOnOff(bool isOn);
   virtual void CreateShadow() = 0;
 

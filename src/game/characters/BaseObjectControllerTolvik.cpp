@@ -10,7 +10,7 @@
 #include "game/data/StaticDataManagerTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/match/RoomControllerTolvik.h"
-#include "game/characters/VolumeOfTolvik.h"
+#include "game/characters/VolumeOf.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -26,7 +26,7 @@ void BaseObjectControllerTolvik::AddRoomVolume(int key, RoomControllerTolvik* ro
 }
 
 void BaseObjectControllerTolvik::Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom,
-                                       const ModelParamsTolvik&) {
+                                       const ModelParams&) {
   transform()->SetPosition(spawnPos);
   curInRoom = startRoom;
   curObjectId = modelId;
@@ -79,8 +79,8 @@ void BaseObjectControllerTolvik::Update() {
   if (isPlaying) CheckRoom();
 }
 
-void BaseObjectControllerTolvik::OnTriggerEnter(eng::Collider* other) { OnVolumeEnter(VolumeOfTolvik(other)); }
-void BaseObjectControllerTolvik::OnTriggerExit(eng::Collider* other) { OnVolumeExit(VolumeOfTolvik(other)); }
+void BaseObjectControllerTolvik::OnTriggerEnter(eng::Collider* other) { OnVolumeEnter(VolumeOf(other)); }
+void BaseObjectControllerTolvik::OnTriggerExit(eng::Collider* other) { OnVolumeExit(VolumeOf(other)); }
 
 namespace {
 RoomControllerTolvik* RoomOfVolume(eng::Component* volume) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/characters/ModelParamsTolvik.h"
+#include "game/characters/ModelParams.h"
 #include "game/match/PoolableObjectControllerTolvik.h"
 
 class RoomControllerTolvik;
@@ -30,7 +30,7 @@ class BaseObjectControllerTolvik : public PoolableObjectControllerTolvik {
   virtual int CurObjectId() const { return curObjectId; }
   // Room objects: placed at spawnPos in startRoom wearing object `modelId`. extraParm is
   // unused for them (characters read their own layout).
-  virtual void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParamsTolvik& extraParm);
+  virtual void Setup(int modelId, eng::Vector3 spawnPos, RoomControllerTolvik* startRoom, const ModelParams& extraParm);
   virtual void OnStartPlay();
   // A plain room object is not affected by a hammer.
   virtual void OnHit(bool isPlayerHit);

@@ -4,7 +4,7 @@
 #include "game/characters/BaseObjectControllerTolvik.h"
 #include "game/characters/BotMoveControllerTolvik.h"
 #include "game/characters/HiderAnimModelControllerTolvik.h"
-#include "game/characters/ModelGalleryControllerTolvik.h"
+#include "game/characters/ModelGalleryController.h"
 #include "game/characters/SeekerAnimModelControllerTolvik.h"
 #include "game/characters/StaticModelControllerTolvik.h"
 
@@ -17,5 +17,5 @@ void RegisterGameCharactersModule(eng::World& world) {
   reg.Register<StaticModelControllerTolvik>("StaticModelControllerTolvik");
   reg.Register<BaseCharacterMoveControllerTolvik>("BaseCharacterMoveControllerTolvik");
   reg.Register<BotMoveControllerTolvik>("BotMoveControllerTolvik");
-  reg.Register<ModelGalleryControllerTolvik>("ModelGalleryControllerTolvik");
+  reg.Register<ModelGalleryController>("ModelGalleryController");
 }

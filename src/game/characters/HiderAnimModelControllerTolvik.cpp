@@ -18,7 +18,7 @@ AnimGenericState StateParam(const std::any& a) {
 }
 }  // namespace
 
-void HiderAnimModelControllerTolvik::Setup(const ModelParamsTolvik& param) {
+void HiderAnimModelControllerTolvik::Setup(const ModelParams& param) {
   // Parts and hammers keep their own materials between skins: they must not carry a
   // see-through or faded copy into the materials recorded below.
   DropChangedLook();
@@ -31,7 +31,7 @@ void HiderAnimModelControllerTolvik::Setup(const ModelParamsTolvik& param) {
   for (eng::Renderer* r : skinExtraObject) originExtraMat.push_back(r->sharedMaterial());
 }
 
-void HiderAnimModelControllerTolvik::ExtraSetting(const ModelParamsTolvik& param) {
+void HiderAnimModelControllerTolvik::ExtraSetting(const ModelParams& param) {
   int command = std::any_cast<int>(param.at(0));
   switch (command) {
     case 0:

@@ -22,8 +22,8 @@ class HiderAnimModelControllerTolvik : public AnimModelControllerTolvik {
   static constexpr float DieFadeDelay = 3.0f;
   static constexpr float DieFadeTime = 0.5f;
 
-  void Setup(const ModelParamsTolvik& param) override;
-  void ExtraSetting(const ModelParamsTolvik& param) override;
+  void Setup(const ModelParams& param) override;
+  void ExtraSetting(const ModelParams& param) override;
   using AnimModelControllerTolvik::SetAnimation;
   void SetAnimation(int state) override;
   void OnAnimationEvent(const std::string& eventName) override;

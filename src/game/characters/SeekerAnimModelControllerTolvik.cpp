@@ -5,13 +5,13 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenModule.h"
 
-void SeekerAnimModelControllerTolvik::Setup(const ModelParamsTolvik& param) {
+void SeekerAnimModelControllerTolvik::Setup(const ModelParams& param) {
   AnimModelControllerTolvik::Setup(param);
   curState = AnimGenericState::Idle;
   PlayNow(AnimGenericState::Idle);
 }
 
-void SeekerAnimModelControllerTolvik::ExtraSetting(const ModelParamsTolvik& param) {
+void SeekerAnimModelControllerTolvik::ExtraSetting(const ModelParams& param) {
   int command = std::any_cast<int>(param.at(0));
   if (command == 0) {
     if (std::any_cast<int>(param.at(1)) == 1) {

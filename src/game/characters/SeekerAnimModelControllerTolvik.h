@@ -15,8 +15,8 @@ class SeekerAnimModelControllerTolvik : public AnimModelControllerTolvik {
   AnimGenericState curState = AnimGenericState::Idle;
   eng::Tween smoothTween;
 
-  void Setup(const ModelParamsTolvik& param) override;
-  void ExtraSetting(const ModelParamsTolvik& param) override;
+  void Setup(const ModelParams& param) override;
+  void ExtraSetting(const ModelParams& param) override;
   using AnimModelControllerTolvik::SetAnimation;
   void SetAnimation(int state) override;
   void OnAnimationEvent(const std::string& eventName) override;

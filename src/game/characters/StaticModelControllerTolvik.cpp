@@ -9,7 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "game/data/AssetRefTolvik.h"
+#include "game/data/AssetRef.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/match/ShadowObjectControllerTolvik.h"
 
@@ -18,17 +18,17 @@ void StaticModelControllerTolvik::Awake() {
   if (!render) render = meshFilter;
 }
 
-void StaticModelControllerTolvik::Setup(const ModelParamsTolvik& param) {
+void StaticModelControllerTolvik::Setup(const ModelParams& param) {
   if (param.size() > 0 && meshFilter) {
     if (auto* m = std::any_cast<std::shared_ptr<eng::Mesh>>(&param[0]))
       meshFilter->mesh = *m;
-    else if (auto* ref = std::any_cast<AssetRefTolvik>(&param[0]))
+    else if (auto* ref = std::any_cast<AssetRef>(&param[0]))
       meshFilter->mesh = ref->Get<eng::Mesh>(world().resources());
   }
   if (param.size() > 1) SetBodyMaterials(MaterialsParam(param[1]));
 }
 
-void StaticModelControllerTolvik::ExtraSetting(const ModelParamsTolvik&) {
+void StaticModelControllerTolvik::ExtraSetting(const ModelParams&) {
   throw std::logic_error("StaticModelControllerTolvik::ExtraSetting is not supported");
 }
 

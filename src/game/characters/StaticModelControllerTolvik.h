@@ -12,9 +12,9 @@ class StaticModelControllerTolvik : public BaseModelControllerTolvik {
  public:
   eng::MeshRenderer* meshFilter = nullptr;
 
-  void Setup(const ModelParamsTolvik& param) override;
+  void Setup(const ModelParams& param) override;
   // Not supported on a still model: throws std::logic_error.
-  void ExtraSetting(const ModelParamsTolvik& param) override;
+  void ExtraSetting(const ModelParams& param) override;
   void CreateShadow() override;
 
   void Awake() override;

@@ -9,6 +9,6 @@ struct AnimSkinDataTolvik : ObjectDataTolvik {
   SkinUnlockTypeTolvik UnlockType = SkinUnlockTypeTolvik::Gem;
   int GemPrice = 0;
   int VideoPrice = 0;                  // rewarded videos that unlock it instead
-  AssetRefTolvik ShopIcon;             // picture
+  AssetRef ShopIcon;             // picture
   std::vector<int> TurnOnSkinObjects;  // optional model parts shown for this skin
 };

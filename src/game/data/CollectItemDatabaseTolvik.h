@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/AssetRefTolvik.h"
+#include "game/data/AssetRef.h"
 
 namespace eng {
 class JsonNode;
@@ -11,8 +11,8 @@ class JsonNode;
 
 struct CollectItemDataTolvik {
   std::string ItemName;         // shown in the hider's mission text
-  AssetRefTolvik ItemMesh;      // mesh
-  AssetRefTolvik ItemMaterial;  // material
+  AssetRef ItemMesh;      // mesh
+  AssetRef ItemMaterial;  // material
 };
 
 struct CollectItemDatabaseTolvik {

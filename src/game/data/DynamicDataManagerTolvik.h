@@ -10,7 +10,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DateTime.h"
-#include "game/data/EventTolvik.h"
+#include "game/data/MulticastEvent.h"
 #include "game/data/MapSaveDataTolvik.h"
 
 class DynamicDataManagerTolvik : public eng::Behaviour {
@@ -18,8 +18,8 @@ class DynamicDataManagerTolvik : public eng::Behaviour {
   static inline DynamicDataManagerTolvik* Ins = nullptr;
 
   bool IsDataLoaded = false;
-  EventTolvik<int> OnNumCoinChange;  // raised with the new amount
-  EventTolvik<int> OnNumGemChange;
+  MulticastEvent<int> OnNumCoinChange;  // raised with the new amount
+  MulticastEvent<int> OnNumGemChange;
 
   std::vector<int> SkinUnlockData;           // per hider skin row; > 0 = unlocked
   std::vector<int> HammerUnlockData;         // per hammer row; > 0 = unlocked

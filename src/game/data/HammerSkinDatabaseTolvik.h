@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/AssetRefTolvik.h"
+#include "game/data/AssetRef.h"
 
 namespace eng {
 class JsonNode;
@@ -13,7 +13,7 @@ struct HammerSkinDataTolvik {
   std::string Name;  // identity and profile key of the unlock flag
   int Price = 0;     // gems
   int VideoPrice = 0;
-  AssetRefTolvik ShopIcon;  // picture
+  AssetRef ShopIcon;  // picture
   int ObjectId = 0;         // hammer variant shown on the character model
 };
 

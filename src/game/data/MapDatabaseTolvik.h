@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/AssetRefTolvik.h"
+#include "game/data/AssetRef.h"
 #include "game/data/CurrencyTolvik.h"
 
 namespace eng {
@@ -24,8 +24,8 @@ struct MapDataTolvik {
   int UnlockPrice = 0;         // negative: announced ("coming soon"), cannot be unlocked or played
   int WinCoinPrize = 0;
   int WinGemPrize = 0;
-  AssetRefTolvik HomeIcon;     // picture
-  AssetRefTolvik HomeFrame;    // picture
+  AssetRef HomeIcon;     // picture
+  AssetRef HomeFrame;    // picture
 };
 
 struct MapDatabaseTolvik {

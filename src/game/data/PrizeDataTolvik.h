@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "game/data/AssetRefTolvik.h"
+#include "game/data/AssetRef.h"
 #include "game/data/PrizeTypeTolvik.h"
 
 struct PrizeDataTolvik {
-  AssetRefTolvik Icon;  // picture
+  AssetRef Icon;  // picture
   PrizeTypeTolvik Type = PrizeTypeTolvik::Coin;
   // Coin / Gem: a decimal amount ("250"); Skin: a hider skin Name; Hammer: a hammer Name.
   std::string Value;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
-#include "game/data/CatalogueValidatorTolvik.h"
+#include "game/data/CatalogueValidator.h"
 
 void StaticDataManagerTolvik::Awake() { Ins = this; }
 
@@ -48,7 +48,7 @@ eng::Routine StaticDataManagerTolvik::LoadRoutine() {
   co_await LoadTable(&CollectItemData);
 
   if (LoadErrors.empty()) {
-    auto report = CatalogueValidatorTolvik::Check(*this);
+    auto report = CatalogueValidator::Check(*this);
     LoadErrors = std::move(report.Errors);
     LoadWarnings = std::move(report.Warnings);
   }

@@ -4,7 +4,7 @@
 // "Data/..." when the game starts; everyone reads the tables through Ins.
 //
 // A table that is missing or does not read, or a catalogue whose tables do not fit together
-// (see CatalogueValidatorTolvik), is reported in LoadErrors and in the log with its file and
+// (see CatalogueValidator), is reported in LoadErrors and in the log with its file and
 // field; IsDataLoaded then stays false, so the profile is never loaded over a broken
 // catalogue and no match can start.
 #include <memory>

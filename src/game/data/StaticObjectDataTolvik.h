@@ -3,5 +3,5 @@
 #include "game/data/ObjectDataTolvik.h"
 
 struct StaticObjectDataTolvik : ObjectDataTolvik {
-  AssetRefTolvik Mesh;
+  AssetRef Mesh;
 };

@@ -25,7 +25,7 @@
 #include "game/data/StaticDataManagerTolvik.h"
 #include "game/match/CollectItemControllerTolvik.h"
 #include "game/match/GateControllerTolvik.h"
-#include "game/match/IMatchPlayerTolvik.h"
+#include "game/match/IMatchPlayer.h"
 #include "game/match/MapControllerTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/match/RoomControllerTolvik.h"
@@ -380,7 +380,7 @@ void GameManagerTolvik::StartPlayGame() {
   }
   SpawnCollectItem();
   if (curPlayerTeam == Team::Hider) {
-    if (auto* p = dynamic_cast<IMatchPlayerTolvik*>(player)) p->TurnOnArrow();
+    if (auto* p = dynamic_cast<IMatchPlayer*>(player)) p->TurnOnArrow();
   } else if (!hiders.empty()) {
     auto* h = hiders[static_cast<size_t>(world().random().Range(0, static_cast<int>(hiders.size())))];
     if (auto* hi = As<IBaseHiderControllerTolvik>(h)) hi->CanCollectItem();
@@ -557,7 +557,7 @@ void GameManagerTolvik::Revival() {
   if (curPlayerTeam == Team::Hider && !curMap->SpawnPlayerHiderPos.empty()) {
     const auto& choices = curMap->SpawnPlayerHiderPos;
     const auto& choice = choices[static_cast<size_t>(world().random().Range(0, static_cast<int>(choices.size())))];
-    if (auto* p = dynamic_cast<IMatchPlayerTolvik*>(player)) p->OnRevival(choice.SpawnPos->position(), choice.StartRoom);
+    if (auto* p = dynamic_cast<IMatchPlayer*>(player)) p->OnRevival(choice.SpawnPos->position(), choice.StartRoom);
     OnSpecialUseBooster.Invoke(0);
   }
   if (warningSFX && warningPaused) {
@@ -712,7 +712,7 @@ void GameManagerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadContext& ct
     skyBoxMat.clear();
     eng::JsonNode list = f["skyBoxMat"];
     for (size_t i = 0; i < list.size(); ++i) {
-      SkyBoxTolvik s;
+      SkyBox s;
       s.top = list[i].GetColor("top", s.top);
       s.horizon = list[i].GetColor("horizon", s.horizon);
       s.ground = list[i].GetColor("ground", s.ground);

@@ -14,9 +14,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "game/characters/Team.h"
-#include "game/data/EventTolvik.h"
-#include "game/match/GameStateTolvik.h"
-#include "game/match/MapRecordsTolvik.h"
+#include "game/data/MulticastEvent.h"
+#include "game/match/GameState.h"
+#include "game/match/MapRecords.h"
 
 namespace eng {
 class AudioSource;
@@ -31,7 +31,7 @@ struct CollectItemDataTolvik;
 struct MapDataTolvik;
 
 // One sky of the sky-box list: the gradient the renderer draws behind the map.
-struct SkyBoxTolvik {
+struct SkyBox {
   eng::Color top{0.30f, 0.55f, 0.90f, 1};
   eng::Color horizon{0.80f, 0.88f, 0.95f, 1};
   eng::Color ground{0.55f, 0.57f, 0.60f, 1};
@@ -43,20 +43,20 @@ class GameManagerTolvik : public eng::Behaviour {
 
   bool IsLoadDone = false;
   GameState CurState = GameState::Playing;
-  EventTolvik<int> WaitCountDown;                  // preparation seconds left
-  EventTolvik<> StartGame;                         // the playing phase begins
-  EventTolvik<Team, std::string> PlayerChooseRole;  // the player's team and the mission word
-  EventTolvik<int> GameplayCountDown;              // playing seconds left
-  EventTolvik<int, int> OnHiderFound;              // hiders still in play, seekers in the match
-  EventTolvik<> EndGame;                           // the match ended (win, loss or leave)
+  MulticastEvent<int> WaitCountDown;                  // preparation seconds left
+  MulticastEvent<> StartGame;                         // the playing phase begins
+  MulticastEvent<Team, std::string> PlayerChooseRole;  // the player's team and the mission word
+  MulticastEvent<int> GameplayCountDown;              // playing seconds left
+  MulticastEvent<int, int> OnHiderFound;              // hiders still in play, seekers in the match
+  MulticastEvent<> EndGame;                           // the match ended (win, loss or leave)
   std::function<void()> TurnOffTutorial;           // set by the tutorial overlay
-  EventTolvik<int> OnSpecialUseBooster;            // 0 speed booster, 1 show-hider booster
-  EventTolvik<int, int> OnItemCollected;           // progress and target
+  MulticastEvent<int> OnSpecialUseBooster;            // 0 speed booster, 1 show-hider booster
+  MulticastEvent<int, int> OnItemCollected;           // progress and target
 
   // Authored.
   eng::VirtualCamera* virtualCam = nullptr;
   std::vector<int> cameraSize{60, 50, 70};  // field of view per zoom step 0, 1, 2
-  std::vector<SkyBoxTolvik> skyBoxMat;
+  std::vector<SkyBox> skyBoxMat;
   // The player character (the main scene's player object).
   BaseCharacterControllerTolvik* player = nullptr;
   // A fixed team instead of the role popup (command line and scenario runs).

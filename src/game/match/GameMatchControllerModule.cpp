@@ -7,10 +7,10 @@
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/GateControllerTolvik.h"
 #include "game/match/MapControllerTolvik.h"
-#include "game/match/MatchLauncherTolvik.h"
-#include "game/match/MinimalHomePanelTolvik.h"
-#include "game/match/MinimalLoadingPanelTolvik.h"
-#include "game/match/MinimalScreenTolvik.h"
+#include "game/match/MatchLauncher.h"
+#include "game/match/MinimalHomePanel.h"
+#include "game/match/MinimalLoadingPanel.h"
+#include "game/match/MinimalScreen.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/match/RoomControllerTolvik.h"
 #include "game/ui/framework/CanvasManager.h"
@@ -23,14 +23,14 @@ void RegisterGameMatchControllerModule(eng::World& world) {
   reg.Register<RoomControllerTolvik>("RoomControllerTolvik");
   reg.Register<CollectItemControllerTolvik>("CollectItemControllerTolvik");
   reg.Register<GateControllerTolvik>("GateControllerTolvik");
-  reg.Register<MinimalLoadingPanelTolvik>("MinimalLoadingPanelTolvik");
-  reg.Register<MinimalScreenTolvik>("MinimalScreenTolvik");
-  reg.Register<MinimalHomePanelTolvik>("MinimalHomePanelTolvik");
+  reg.Register<MinimalLoadingPanel>("MinimalLoadingPanel");
+  reg.Register<MinimalScreen>("MinimalScreen");
+  reg.Register<MinimalHomePanel>("MinimalHomePanel");
 }
 
-void MatchLauncherTolvik::Start() { StartCoroutine(Launch()); }
+void MatchLauncher::Start() { StartCoroutine(Launch()); }
 
-eng::Routine MatchLauncherTolvik::Launch() {
+eng::Routine MatchLauncher::Launch() {
   co_await eng::WaitUntil([] {
     return GameManagerTolvik::Ins && DynamicDataManagerTolvik::Ins && DynamicDataManagerTolvik::Ins->IsDataLoaded &&
            PoolManagerTolvik::Ins && PoolManagerTolvik::Ins->IsPrepared();
@@ -45,7 +45,7 @@ eng::Routine MatchLauncherTolvik::Launch() {
 void StartMatchWhenReady(eng::World& world, int mapIndex, std::optional<Team> role) {
   eng::GameObject* go = world.CreateGameObject("MatchLauncher");
   world.DontDestroyOnLoad(go);
-  auto* l = go->AddComponent<MatchLauncherTolvik>();
+  auto* l = go->AddComponent<MatchLauncher>();
   l->mapIndex = mapIndex;
   l->role = role;
 }

@@ -8,7 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "game/characters/Team.h"
-#include "game/match/MapRecordsTolvik.h"
+#include "game/match/MapRecords.h"
 
 namespace eng {
 class GameObject;

@@ -10,7 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "game/match/InRoomObjectData.h"
-#include "game/match/MapRecordsTolvik.h"
+#include "game/match/MapRecords.h"
 
 class RoomControllerTolvik : public eng::Behaviour {
  public:

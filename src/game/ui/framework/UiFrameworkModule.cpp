@@ -3,12 +3,12 @@
 #include "engine/core/World.h"
 #include "game/ui/framework/CanvasManager.h"
 #include "game/ui/framework/PopupEffectControllerTolvik.h"
-#include "game/ui/framework/SamplePopupControllerTolvik.h"
+#include "game/ui/framework/SamplePopupController.h"
 #include "game/ui/framework/UIStyleLabel.h"
 
 void RegisterGameUiFrameworkModule(eng::World& world) {
   world.registry().Register<API::UI::CanvasManager>("CanvasManager");
   world.registry().Register<API::UI::PopupEffectControllerTolvik>("PopupEffectControllerTolvik");
-  world.registry().Register<API::UI::SamplePopupControllerTolvik>("SamplePopupControllerTolvik");
+  world.registry().Register<API::UI::SamplePopupController>("SamplePopupController");
   world.registry().Register<API::UI::UIStyleLabel>("UIStyleLabel");
 }

@@ -4,6 +4,6 @@ class World;
 }
 
 // Registers the screen framework's component types (CanvasManager, PopupEffectControllerTolvik,
-// SamplePopupControllerTolvik, UIStyleLabel)
+// SamplePopupController, UIStyleLabel)
 // so scene and template files can create them by name.
 void RegisterGameUiFrameworkModule(eng::World& world);

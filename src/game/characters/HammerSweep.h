@@ -11,7 +11,7 @@ class GameObject;
 class World;
 }  // namespace eng
 
-struct HammerSweepTolvik {
+struct HammerSweep {
   static constexpr int RayCount = 19;
   static constexpr float StepDegrees = 15.0f;
 

@@ -3,4 +3,4 @@
 // Home, Gameplay, role, tutorial and result screens until their own controllers are built.
 #include "game/ui/framework/BaseUIMenu.h"
 
-class MinimalScreenTolvik : public API::UI::BaseUIMenu {};
+class MinimalScreen : public API::UI::BaseUIMenu {};

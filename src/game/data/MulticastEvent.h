@@ -7,7 +7,7 @@
 #include <vector>
 
 template <class... Args>
-class EventTolvik {
+class MulticastEvent {
  public:
   using Listener = std::function<void(Args...)>;
 

@@ -1,14 +1,14 @@
-#include "game/characters/HammerSweepTolvik.h"
+#include "game/characters/HammerSweep.h"
 
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 
-HammerSweepTolvik::RaycastAll& HammerSweepTolvik::Query() {
+HammerSweep::RaycastAll& HammerSweep::Query() {
   static RaycastAll query;
   return query;
 }
 
-void HammerSweepTolvik::Cast(eng::World& world, const eng::Vector3& origin, const eng::Vector3& direction,
+void HammerSweep::Cast(eng::World& world, const eng::Vector3& origin, const eng::Vector3& direction,
                              float length, uint32_t mask, std::vector<eng::GameObject*>& hits) {
   if (Query()) {
     Query()(origin, direction, length, mask, hits);
@@ -20,7 +20,7 @@ void HammerSweepTolvik::Cast(eng::World& world, const eng::Vector3& origin, cons
     if (h.collider) hits.push_back(h.gameObject());
 }
 
-std::vector<eng::Vector3> HammerSweepTolvik::Directions(const eng::Vector3& forward) {
+std::vector<eng::Vector3> HammerSweep::Directions(const eng::Vector3& forward) {
   std::vector<eng::Vector3> dirs;
   dirs.reserve(RayCount);
   dirs.push_back(forward);

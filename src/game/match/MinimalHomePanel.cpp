@@ -1,4 +1,4 @@
-#include "game/match/MinimalHomePanelTolvik.h"
+#include "game/match/MinimalHomePanel.h"
 
 #include "engine/core/Json.h"
 #include "engine/core/Prefab.h"
@@ -13,23 +13,23 @@
 #include "game/ui/framework/CanvasManager.h"
 #include "game/ui/framework/UIConfigTolvik.h"
 
-void MinimalHomePanelTolvik::Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) {
+void MinimalHomePanel::Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) {
   BaseUIMenu::Deserialize(fields, ctx);
   list_ = ctx.ResolveObject(fields["mapList"]);
   entryTemplate = fields.GetString("entryTemplate", entryTemplate);
 }
 
-void MinimalHomePanelTolvik::Init(const API::UI::UIParams& initParams) {
+void MinimalHomePanel::Init(const API::UI::UIParams& initParams) {
   BaseUIMenu::Init(initParams);
   Refresh();  // every return to Home shows the latest results
 }
 
-void MinimalHomePanelTolvik::Update() {
+void MinimalHomePanel::Update() {
   // At start-up Home opens before the profile has loaded.
   if (!built_) Refresh();
 }
 
-void MinimalHomePanelTolvik::Refresh() {
+void MinimalHomePanel::Refresh() {
   auto* data = StaticDataManagerTolvik::Ins;
   auto* profile = DynamicDataManagerTolvik::Ins;
   eng::GameObject* list = list_.get();
@@ -61,7 +61,7 @@ void MinimalHomePanelTolvik::Refresh() {
   built_ = true;
 }
 
-void MinimalHomePanelTolvik::OnMapClick(int mapIndex) {
+void MinimalHomePanel::OnMapClick(int mapIndex) {
   if (!GameManagerTolvik::Ins) return;
   if (auto* cm = API::UI::CanvasManager::Ins) cm->CloseUI(API::UI::UIConfigTolvik::Home);
   GameManagerTolvik::Ins->OnPlayButtonClick(mapIndex);

@@ -59,14 +59,14 @@ std::vector<int> ReadIntList(const JsonNode& list) {
   return ReadList<int>(list, [](const JsonNode& n) { return n.AsInt(); });
 }
 
-AssetRefTolvik ReadAsset(const JsonNode& node) {
+AssetRef ReadAsset(const JsonNode& node) {
   std::string path = node.AsString();
   if (!eng::Resources::IsSafePath(path)) node.Fail("a resource path such as \"Meshes/Objects/Bed\"");
-  return AssetRefTolvik(std::move(path));
+  return AssetRef(std::move(path));
 }
 
-std::vector<AssetRefTolvik> ReadAssetList(const JsonNode& list) {
-  return ReadList<AssetRefTolvik>(list, ReadAsset);
+std::vector<AssetRef> ReadAssetList(const JsonNode& list) {
+  return ReadList<AssetRef>(list, ReadAsset);
 }
 
 // Enumerations are authored by name ("Gem") or by number (0).

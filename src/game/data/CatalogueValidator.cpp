@@ -1,4 +1,4 @@
-#include "game/data/CatalogueValidatorTolvik.h"
+#include "game/data/CatalogueValidator.h"
 
 #include <algorithm>
 #include <map>
@@ -20,7 +20,7 @@ class Checker {
  public:
   explicit Checker(const StaticDataManagerTolvik& d) : d_(d) {}
 
-  CatalogueValidatorTolvik::Report Run() {
+  CatalogueValidator::Report Run() {
     CheckMaps();
     CheckSkins();
     CheckHammers();
@@ -62,7 +62,7 @@ class Checker {
   }
 
   void CheckPoolId(const std::string& file, const std::string& path, int id) {
-    const auto& fixed = CatalogueValidatorTolvik::FixedPoolIds();
+    const auto& fixed = CatalogueValidator::FixedPoolIds();
     if (id < 0) Error(file, path, "expected a pool id of 0 or more, found " + std::to_string(id));
     else if (std::find(fixed.begin(), fixed.end(), id) != fixed.end())
       Error(file, path,
@@ -293,7 +293,7 @@ class Checker {
       else if (key.rfind("ALARM_", 0) == 0)
         Error(file, path, "names starting with \"ALARM_\" are taken by the daily reminders' profile keys");
     };
-    for (const auto& k : CatalogueValidatorTolvik::FixedPrefKeys()) owner.emplace(k, "a fixed profile key");
+    for (const auto& k : CatalogueValidator::FixedPrefKeys()) owner.emplace(k, "a fixed profile key");
     const auto& spin = d_.LuckySpinData->ExtraPrizeData;
     for (size_t i = 0; i < spin.size(); ++i)
       owner.emplace("LuckySpinExtraGift_" + std::to_string(i), "a lucky-spin milestone flag");
@@ -328,17 +328,17 @@ class Checker {
   }
 
   const StaticDataManagerTolvik& d_;
-  CatalogueValidatorTolvik::Report report_;
+  CatalogueValidator::Report report_;
 };
 
 }  // namespace
 
-const std::vector<int>& CatalogueValidatorTolvik::FixedPoolIds() {
+const std::vector<int>& CatalogueValidator::FixedPoolIds() {
   static const std::vector<int> ids{0, 1, 2, 14, 15, 16, 18, 19};
   return ids;
 }
 
-const std::vector<std::string>& CatalogueValidatorTolvik::FixedPrefKeys() {
+const std::vector<std::string>& CatalogueValidator::FixedPrefKeys() {
   static const std::vector<std::string> keys{
       // the profile
       "NumCoin", "NumGem", "CurSkin", "CurHammer", "CurNumSpin", "NextSpinTime", "UserName", "Tutorial",
@@ -349,6 +349,6 @@ const std::vector<std::string>& CatalogueValidatorTolvik::FixedPrefKeys() {
   return keys;
 }
 
-CatalogueValidatorTolvik::Report CatalogueValidatorTolvik::Check(const StaticDataManagerTolvik& data) {
+CatalogueValidator::Report CatalogueValidator::Check(const StaticDataManagerTolvik& data) {
   return Checker(data).Run();
 }

@@ -15,7 +15,7 @@ class Text;
 
 namespace API::UI {
 
-class SamplePopupControllerTolvik : public BasePopupMenu {
+class SamplePopupController : public BasePopupMenu {
  public:
   eng::Text* titleText = nullptr;
   eng::Text* messageText = nullptr;

@@ -1,4 +1,4 @@
-#include "game/characters/ModelGalleryControllerTolvik.h"
+#include "game/characters/ModelGalleryController.h"
 
 #include <algorithm>
 #include <string>
@@ -12,9 +12,9 @@
 #include "game/data/StaticDataManagerTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
 
-void ModelGalleryControllerTolvik::Start() { StartCoroutine(Build()); }
+void ModelGalleryController::Start() { StartCoroutine(Build()); }
 
-eng::Routine ModelGalleryControllerTolvik::Build() {
+eng::Routine ModelGalleryController::Build() {
   co_await eng::WaitUntil([] {
     auto* data = StaticDataManagerTolvik::Ins;
     return data && (data->IsDataLoaded || data->IsDataBroken) && PoolManagerTolvik::Ins &&
@@ -29,7 +29,7 @@ eng::Routine ModelGalleryControllerTolvik::Build() {
   IsBuilt = true;
 }
 
-void ModelGalleryControllerTolvik::PlaceCharacters() {
+void ModelGalleryController::PlaceCharacters() {
   auto* data = StaticDataManagerTolvik::Ins;
   const auto& hiderSkins = data->HiderSkinData->Data;
   const auto& seekerSkins = data->SeekerSkinData->Data;
@@ -57,12 +57,12 @@ void ModelGalleryControllerTolvik::PlaceCharacters() {
   if (showSeekers) InvokeRepeating("SwingNext", 0.2f, 0.15f, [this] { SwingNext(); });
 }
 
-void ModelGalleryControllerTolvik::SwingNext() {
+void ModelGalleryController::SwingNext() {
   if (shown.empty()) return;
   shown[nextSwing++ % shown.size()]->ExtraSetting({0, 1});
 }
 
-void ModelGalleryControllerTolvik::PlaceObjects() {
+void ModelGalleryController::PlaceObjects() {
   const auto& objects = StaticDataManagerTolvik::Ins->ObjectData->Data;
   int perRow = std::max(1, objectsPerRow);
   for (size_t i = 0; i < objects.size(); ++i) {
@@ -78,7 +78,7 @@ void ModelGalleryControllerTolvik::PlaceObjects() {
   }
 }
 
-void ModelGalleryControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadContext&) {
+void ModelGalleryController::Deserialize(const eng::JsonNode& f, eng::LoadContext&) {
   characterSpacing = f.GetFloat("characterSpacing", characterSpacing);
   rowSpacing = f.GetFloat("rowSpacing", rowSpacing);
   objectSpacing = f.GetFloat("objectSpacing", objectSpacing);

@@ -1,8 +1,8 @@
-#include "game/data/PrizeRuleTolvik.h"
+#include "game/data/PrizeRule.h"
 
 #include "game/data/DynamicDataManagerTolvik.h"
 
-bool PrizeRuleTolvik::IsOwned(const PrizeDataTolvik& prize, const DynamicDataManagerTolvik& profile) {
+bool PrizeRule::IsOwned(const PrizeDataTolvik& prize, const DynamicDataManagerTolvik& profile) {
   switch (prize.Type) {
     case PrizeTypeTolvik::Skin: return profile.IsSkinUnlock(prize.Value);
     case PrizeTypeTolvik::Hammer: return profile.IsHammerUnlock(prize.Value);
@@ -10,7 +10,7 @@ bool PrizeRuleTolvik::IsOwned(const PrizeDataTolvik& prize, const DynamicDataMan
   }
 }
 
-const PrizeDataTolvik& PrizeRuleTolvik::Choose(const PrizeDataTolvik& primary, const PrizeDataTolvik& backup,
+const PrizeDataTolvik& PrizeRule::Choose(const PrizeDataTolvik& primary, const PrizeDataTolvik& backup,
                                                const DynamicDataManagerTolvik& profile) {
   return IsOwned(primary, profile) ? backup : primary;
 }

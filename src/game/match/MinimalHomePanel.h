@@ -12,7 +12,7 @@ namespace eng {
 class GameObject;
 }
 
-class MinimalHomePanelTolvik : public API::UI::BaseUIMenu {
+class MinimalHomePanel : public API::UI::BaseUIMenu {
  public:
   std::string entryTemplate = "UI/Styles/PrimaryButton";
 

@@ -9,7 +9,7 @@
 
 class AnimModelControllerTolvik;
 
-class ModelGalleryControllerTolvik : public eng::Behaviour {
+class ModelGalleryController : public eng::Behaviour {
  public:
   float characterSpacing = 1.9f;
   float rowSpacing = 3.0f;

@@ -1,4 +1,4 @@
-#include "game/ui/framework/SamplePopupControllerTolvik.h"
+#include "game/ui/framework/SamplePopupController.h"
 
 #include <any>
 
@@ -19,7 +19,7 @@ std::string TextParam(const UIParams& params, size_t index, const std::string& d
 }
 }  // namespace
 
-void SamplePopupControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadContext& ctx) {
+void SamplePopupController::Deserialize(const eng::JsonNode& f, eng::LoadContext& ctx) {
   BasePopupMenu::Deserialize(f, ctx);
   if (f.Has("titleText")) titleText = ctx.ResolveComponent<eng::Text>(f["titleText"]);
   if (f.Has("messageText")) messageText = ctx.ResolveComponent<eng::Text>(f["messageText"]);
@@ -29,25 +29,25 @@ void SamplePopupControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadC
   defaultMessage = f.GetString("defaultMessage", defaultMessage);
 }
 
-void SamplePopupControllerTolvik::Init(const UIParams& initParams) {
+void SamplePopupController::Init(const UIParams& initParams) {
   // Every opening starts from scratch: the screen is reused and keeps its old texts.
   if (titleText) titleText->SetText(TextParam(initParams, 0, defaultTitle));
   if (messageText) messageText->SetText(TextParam(initParams, 1, defaultMessage));
   OpenPopupSequence();
 }
 
-void SamplePopupControllerTolvik::Start() {
+void SamplePopupController::Start() {
   // One-time wiring, in the frame after the first opening.
   if (closeButton) closeButton->onClick.AddListener([this] { OnCloseButtonClick(); });
   if (okButton) okButton->onClick.AddListener([this] { OnOkButtonClick(); });
 }
 
-void SamplePopupControllerTolvik::OnCloseButtonClick() {
+void SamplePopupController::OnCloseButtonClick() {
   if (isAnimRuning) return;
   ClosePopupSequence();
 }
 
-void SamplePopupControllerTolvik::OnOkButtonClick() {
+void SamplePopupController::OnOkButtonClick() {
   if (isAnimRuning) return;
   ClosePopupSequence();
 }

@@ -2,4 +2,4 @@
 // The component behind a collider reported by a trigger event, for the room bookkeeping.
 #include "engine/physics/Collider.h"
 
-inline eng::Component* VolumeOfTolvik(eng::Collider* c) { return c; }
+inline eng::Component* VolumeOf(eng::Collider* c) { return c; }

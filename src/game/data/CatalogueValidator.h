@@ -8,7 +8,7 @@
 
 class StaticDataManagerTolvik;
 
-class CatalogueValidatorTolvik {
+class CatalogueValidator {
  public:
   struct Report {
     std::vector<std::string> Errors;    // the catalogue cannot be used

@@ -6,7 +6,7 @@
 
 class DynamicDataManagerTolvik;
 
-class PrizeRuleTolvik {
+class PrizeRule {
  public:
   // True for a skin or hammer prize that the profile already owns.
   static bool IsOwned(const PrizeDataTolvik& prize, const DynamicDataManagerTolvik& profile);

@@ -6,7 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "game/characters/Team.h"
 
-class MatchLauncherTolvik : public eng::Behaviour {
+class MatchLauncher : public eng::Behaviour {
  public:
   int mapIndex = 0;
   std::optional<Team> role;

@@ -5,9 +5,9 @@
 
 class RoomControllerTolvik;
 
-class IMatchPlayerTolvik {
+class IMatchPlayer {
  public:
-  virtual ~IMatchPlayerTolvik() = default;
+  virtual ~IMatchPlayer() = default;
   // Shows the pointer to the nearest collectible item or gate (hider match).
   virtual void TurnOnArrow() = 0;
   // Brings the player hider back at `position` in `room` after a revival.

@@ -4,4 +4,4 @@
 #include <any>
 #include <vector>
 
-using ModelParamsTolvik = std::vector<std::any>;
+using ModelParams = std::vector<std::any>;

@@ -1,4 +1,4 @@
-#include "game/match/MinimalLoadingPanelTolvik.h"
+#include "game/match/MinimalLoadingPanel.h"
 
 #include <any>
 
@@ -6,14 +6,14 @@
 #include "game/match/GameManagerTolvik.h"
 #include "game/ui/framework/CanvasManager.h"
 
-void MinimalLoadingPanelTolvik::Init(const API::UI::UIParams& initParams) {
+void MinimalLoadingPanel::Init(const API::UI::UIParams& initParams) {
   BaseUIMenu::Init(initParams);
   loadingType = 0;
   if (!initParams.empty())
     if (auto* t = std::any_cast<int>(&initParams[0])) loadingType = *t;
 }
 
-void MinimalLoadingPanelTolvik::Update() {
+void MinimalLoadingPanel::Update() {
   bool ready = loadingType == 0 ? DynamicDataManagerTolvik::Ins && DynamicDataManagerTolvik::Ins->IsDataLoaded
                                 : GameManagerTolvik::Ins && GameManagerTolvik::Ins->IsLoadDone;
   if (!ready) return;

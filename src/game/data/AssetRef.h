@@ -11,10 +11,10 @@
 
 #include "engine/core/Resources.h"
 
-class AssetRefTolvik {
+class AssetRef {
  public:
-  AssetRefTolvik() = default;
-  explicit AssetRefTolvik(std::string path) : Path(std::move(path)) {}
+  AssetRef() = default;
+  explicit AssetRef(std::string path) : Path(std::move(path)) {}
 
   // Resource path, for example "Meshes/Objects/Bed"; empty means no asset.
   std::string Path;
@@ -33,7 +33,7 @@ class AssetRefTolvik {
     return std::static_pointer_cast<T>(resolved_);
   }
 
-  bool operator==(const AssetRefTolvik& other) const { return Path == other.Path; }
+  bool operator==(const AssetRef& other) const { return Path == other.Path; }
 
  private:
   mutable std::shared_ptr<void> resolved_;

@@ -4,7 +4,7 @@
 // loaded; type 1: the match controller reports IsLoadDone).
 #include "game/ui/framework/BaseUIMenu.h"
 
-class MinimalLoadingPanelTolvik : public API::UI::BaseUIMenu {
+class MinimalLoadingPanel : public API::UI::BaseUIMenu {
  public:
   int loadingType = 0;
 
