@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -317,3 +318,103 @@ TEST_F(ControllerScene, ControllerIsAColliderForRays) {
 }
 
 }  // namespace
+
+// ---- handles -------------------------------------------------------------------------------
+
+TEST(CollisionWorldHandles, AStaleHandleIsRefusedEvenWhenItsSlotHoldsANewBody) {
+  phys::CollisionWorld cw;
+  phys::ShapeDesc box;
+  int first = 1, second = 2;
+  phys::BodyId old = cw.Add(box, 0, false, &first);
+  cw.Remove(old);
+  phys::BodyId now = cw.Add(box, 3, true, &second);  // takes the freed slot
+  EXPECT_EQ(slot_handle::Slot(now), slot_handle::Slot(old));
+  EXPECT_NE(now, old);
+  EXPECT_FALSE(cw.Valid(old));
+  EXPECT_TRUE(cw.Valid(now));
+  EXPECT_THROW(cw.user(old), std::out_of_range);
+  EXPECT_THROW(cw.SetPose(old, {5, 0, 0}, Quaternion::identity()), std::out_of_range);
+  cw.Remove(old);  // a second removal through the stale handle leaves the new body alone
+  ASSERT_TRUE(cw.Valid(now));
+  EXPECT_EQ(cw.user(now), &second);
+  EXPECT_EQ(cw.layer(now), 3);
+  EXPECT_EQ(cw.bodyCount(), 1u);
+  EXPECT_FALSE(cw.Valid(0));
+  // Ray hits and trigger pairs hand out the live handle.
+  cw.SetPose(now, {0, 0, 5}, Quaternion::identity());
+  phys::RayHit hit;
+  ASSERT_TRUE(cw.Raycast({0, 0, 0}, {0, 0, 1}, 10, ~0u, true, &hit));
+  EXPECT_EQ(hit.body, now);
+  phys::BodyId other = cw.Add(box, 0, false);
+  cw.SetPose(other, {0, 0, 5}, Quaternion::identity());
+  std::vector<std::pair<phys::BodyId, phys::BodyId>> pairs;
+  cw.ComputeTriggerOverlaps(pairs);
+  EXPECT_EQ(pairs, (std::vector<std::pair<phys::BodyId, phys::BodyId>>{{now, other}}));
+}
+
+TEST_F(PhysicsScene, ACollidersStaleBodyIdDoesNotReachTheColliderThatReusedIt) {
+  GameObject* a = Box("A", {0, 0, 0}, {1, 1, 1});
+  phys::BodyId stale = 0;
+  {
+    phys::RayHit h;
+    ASSERT_TRUE(physics.collisionWorld().Raycast({0, 0, -5}, {0, 0, 1}, 10, ~0u, true, &h));
+    stale = h.body;
+  }
+  w.Destroy(a);
+  tw.Step();
+  GameObject* b = Box("B", {0, 0, 0}, {1, 1, 1});
+  tw.Step();
+  EXPECT_EQ(physics.ColliderOf(stale), nullptr);
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0, 0, -5}, {0, 0, 1}, &hit, 10));
+  EXPECT_EQ(hit.collider->gameObject(), b);
+}
+
+// ---- callbacks that throw ----------------------------------------------------------------------
+
+namespace {
+struct ThrowingReceiver : Behaviour {
+  int calls = 0;
+  void OnTriggerEnter(Collider*) override {
+    ++calls;
+    throw std::runtime_error("enter broke");
+  }
+  void OnControllerColliderHit(const ControllerColliderHit&) override {
+    ++calls;
+    throw std::runtime_error("hit broke");
+  }
+};
+int CountLines(const Log& log, const std::string& needle) {
+  int n = 0;
+  for (const auto& l : log.Lines()) n += l.find(needle) != std::string::npos ? 1 : 0;
+  return n;
+}
+}  // namespace
+
+TEST_F(PhysicsScene, ATriggerCallbackThatThrowsSwitchesOnlyItsBehaviourOff) {
+  GameObject* volume = Box("Volume", {0, 1, 0}, {4, 2, 4}, "RoomVolume", true);
+  auto* bad = volume->AddComponent<ThrowingReceiver>();
+  auto* good = volume->AddComponent<Recorder>();  // after the throwing one on the same object
+  GameObject* walker = Ball("Walker", {-5, 1, 0}, 0.5f);
+  auto* walkerRec = walker->AddComponent<Recorder>();
+  for (int i = 0; i <= 100; ++i) {
+    walker->transform()->SetPosition({-5 + 0.1f * i, 1, 0});
+    tw.Step();
+  }
+  EXPECT_EQ(bad->calls, 1);
+  EXPECT_FALSE(bad->enabled());
+  EXPECT_EQ(CountLines(w.log(), "OnTriggerEnter of ThrowingReceiver on 'Volume' threw: enter broke"), 1);
+  EXPECT_EQ(good->events, (std::vector<std::string>{"enter Walker", "exit Walker"}));
+  EXPECT_EQ(walkerRec->events, (std::vector<std::string>{"enter Volume", "exit Volume"}));
+}
+
+TEST_F(ControllerScene, AHitCallbackThatThrowsSwitchesItsBehaviourOffAndTheMoveCompletes) {
+  auto* bad = player->AddComponent<ThrowingReceiver>();
+  tw.Step();
+  for (int i = 0; i < 60; ++i) cc->Move(Vector3{0, 0, 1} * 0.1f);
+  EXPECT_NEAR(player->transform()->position().z, 3 - 0.1f - 0.4f, 0.03f);  // stopped at the wall
+  EXPECT_EQ(bad->calls, 1);
+  EXPECT_FALSE(bad->enabled());
+  EXPECT_FALSE(rec->hits.empty());  // the other behaviour still hears every hit
+  EXPECT_EQ(CountLines(w.log(), "OnControllerColliderHit of ThrowingReceiver on 'Player' threw: hit broke"), 1);
+}

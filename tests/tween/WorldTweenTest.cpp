@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "TestWorld.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -126,6 +128,57 @@ TEST_F(WorldTweenTest, MaterialFadeUsesTheRenderersOwnCopy) {
   EXPECT_EQ(rb->sharedMaterial()->color, Color::red());
   EXPECT_FLOAT_EQ(shared->color.r, 1.0f);
   EXPECT_FLOAT_EQ(shared->color.g, 0.5f);
+}
+
+// Starts two tweens from its own Start: one whose callback or setter throws, one that is fine.
+struct Animated : Behaviour {
+  bool throwInSetter = false;
+  float fineValue = 0;
+  int completions = 0;
+  void Start() override {
+    TweenManager& tm = Tweens(world());
+    if (throwInSetter) {
+      tm.Value(0, 1, 0.2f, [](float v) {
+        if (v > 0.5f) throw std::runtime_error("setter broke");
+      });
+    } else {
+      tm.DelayedCall(0.1f, [this] {
+        ++completions;
+        throw std::runtime_error("callback broke");
+      });
+    }
+    tm.Value(0, 1, 0.5f, [this](float v) { fineValue = v; });
+  }
+};
+
+TEST_F(WorldTweenTest, ATweenThatThrowsIsDroppedAndSwitchesOffTheBehaviourThatMadeIt) {
+  for (bool setter : {false, true}) {
+    SCOPED_TRACE(setter ? "setter" : "callback");
+    tw->log().ClearCaptured();
+    GameObject* go = tw->CreateGameObject(setter ? "Setter" : "Callback");
+    auto* a = go->AddComponent<Animated>();
+    a->throwInSetter = setter;
+    tw.Step(40);
+    EXPECT_FALSE(a->enabled());
+    EXPECT_EQ(a->completions, setter ? 0 : 1);
+    EXPECT_FLOAT_EQ(a->fineValue, 1.0f);  // the other tween ran to its end
+    int logged = 0;
+    std::string line = std::string("a tween of Animated on '") + go->name() + "' threw: " +
+                       (setter ? "setter broke" : "callback broke");
+    for (const auto& l : tw->log().Lines()) logged += l.find(line) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(logged, 1) << ::testing::PrintToString(tw->log().Lines());
+  }
+  // Made outside any behaviour: logged and dropped.
+  tw->log().ClearCaptured();
+  int calls = 0;
+  tm().DelayedCall(0, [&] {
+    ++calls;
+    throw std::runtime_error("loose callback broke");
+  });
+  tw.Step(5);
+  EXPECT_EQ(calls, 1);
+  ASSERT_EQ(tw->log().Lines().size(), 1u);
+  EXPECT_NE(tw->log().Lines()[0].find("a tween threw: loose callback broke"), std::string::npos);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "UiTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -201,4 +203,33 @@ TEST_F(UiTest, DestroyingTheControlMidPressIsSafe) {
 }
 
 }  // namespace
+}  // namespace eng::test
+
+namespace eng::test {
+
+TEST_F(UiTest, AClickListenerThatThrowsSwitchesItsButtonOffAndOtherControlsStillWork) {
+  RectTransform* canvas = MakeCanvas();
+  RectTransform* r = MakeRect("Broken", canvas, {-50, -25, 100, 50});
+  auto* broken = r->gameObject()->AddComponent<Button>();
+  int tries = 0;
+  broken->onClick.AddListener([&] {
+    ++tries;
+    throw std::runtime_error("listener broke");
+  });
+  auto* fine = MakeRect("Fine", canvas, {200, -25, 100, 50})->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  fine->onClick.AddListener([&] { ++clicks; });
+
+  Tap({500, 250});
+  Tap({500, 250});
+  Tap({750, 250});
+  EXPECT_EQ(tries, 1);
+  EXPECT_FALSE(broken->enabled());
+  EXPECT_EQ(clicks, 1);
+  int logged = 0;
+  for (const auto& l : world().log().Lines())
+    logged += l.find("onClick of Button on 'Canvas/Broken' threw: listener broke") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(logged, 1);
+}
+
 }  // namespace eng::test

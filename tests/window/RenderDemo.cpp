@@ -2,7 +2,7 @@
 // benchmark. Usage:
 //   hs_render_demo [--scene Scenes/Demo] [--frames N] [--screenshot PATH] [--width W]
 //                  [--height H] [--extra-objects N] [--overlay] [--fog linear|exp|off]
-//                  [--sky cube] [--ui-probe] [--icon PATH]
+//                  [--sky cube] [--ui-probe] [--icon PATH] [--oversized-texture]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   std::string scene = "Scenes/Demo", shot;
   long long frames = 60;
   int width = 1280, height = 720, extra = 0;
-  bool overlay = false, uiProbe = false;
+  bool overlay = false, uiProbe = false, oversized = false;
   std::string sky, icon;
   std::string fog;
   for (int i = 1; i < argc; ++i) {
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     else if (a == "--sky") sky = next();
     else if (a == "--ui-probe") uiProbe = true;
     else if (a == "--icon") icon = next();
+    else if (a == "--oversized-texture") oversized = true;
     else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
@@ -110,6 +111,13 @@ int main(int argc, char** argv) {
         if (label)
           gr.DrawScreenRect({900, 60, static_cast<float>(label->width()), static_cast<float>(label->height())},
                             eng::Color::white(), label);
+      });
+    }
+    if (oversized) {
+      // Wider than any GL allows: its upload fails every frame, and the renderer must say so.
+      auto wide = std::make_shared<eng::Texture>(40000, 1, std::vector<uint8_t>(40000 * 4, 255));
+      g->SetScreenPass("oversized", 0, [wide](eng::Graphics& gr) {
+        gr.DrawScreenRect({0, 0, 16, 16}, eng::Color::white(), wide);
       });
     }
     // Extra furniture in a grid around the house, for the frame-time benchmark.

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -73,6 +75,18 @@ Image RunDemo(const std::string& name, const std::string& extraArgs, bool prefer
   img.px.assign(data, data + static_cast<size_t>(img.w) * img.h * 4);
   stbi_image_free(data);
   return img;
+}
+
+// What a RunDemo run printed (its log and stderr).
+std::string DemoLog(const std::string& name) {
+  std::ifstream in(std::filesystem::temp_directory_path() / "hs_window_tests" / (name + ".log"));
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Occurrences(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
 }
 
 class DemoWindow : public ::testing::Test {
@@ -184,3 +198,12 @@ TEST_F(DemoWindow, ScreenQuadsClipAndTheCubeMapSkyShows) {
 }
 
 }  // namespace
+
+TEST_F(DemoWindow, GlErrorsAreReportedOnceEachAndACleanRunReportsNone) {
+  RunDemo("gl_clean", "");
+  EXPECT_EQ(Occurrences(DemoLog("gl_clean"), "GL error"), 0) << DemoLog("gl_clean");
+  // A texture too wide for GL fails its upload in every one of the 40 frames.
+  RunDemo("gl_oversized", "--oversized-texture");
+  EXPECT_EQ(Occurrences(DemoLog("gl_oversized"), "renderer: GL error GL_INVALID_VALUE in a frame"), 1)
+      << DemoLog("gl_oversized");
+}

@@ -370,12 +370,12 @@ void Animator::Advance(float dt) {
     for (AnimationEventHandler* h : handlers) {
       auto* b = dynamic_cast<Behaviour*>(h);
       if (b && !b->isActiveAndEnabled()) continue;
-      h->OnAnimationEvent(e.name);
+      world().Guard(b, "animation event '" + e.name + "'", [&] { h->OnAnimationEvent(e.name); });
       if (!self) return;
     }
     if (onEvent) {
       auto fn = onEvent;
-      fn(e.name);
+      world().Guard(this, "animation event '" + e.name + "'", [&] { fn(e.name); });
     }
   }
 }

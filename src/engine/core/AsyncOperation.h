@@ -1,6 +1,7 @@
 #pragma once
 // Progress of work that finishes over several frames (scene loads and unloads, async
 // resource loads). Routines wait for one with `co_await eng::WaitFor(op)`.
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,13 +21,23 @@ class AsyncOperation {
   }
   // For the producer.
   void SetProgress(float p) { progress_ = p; }
+  // Runs every completion callback; when some threw, the first exception is rethrown after
+  // the others ran (the producer's caller reports it).
   void Finish(std::string error = {}) {
     if (done_) return;
     error_ = std::move(error);
     progress_ = 1.0f;
     done_ = true;
     auto cbs = std::move(callbacks_);
-    for (auto& cb : cbs) cb(*this);
+    std::exception_ptr first;
+    for (auto& cb : cbs) {
+      try {
+        cb(*this);
+      } catch (...) {
+        if (!first) first = std::current_exception();
+      }
+    }
+    if (first) std::rethrow_exception(first);
   }
 
  private:

@@ -14,6 +14,7 @@ Behaviour::~Behaviour() {
 void Behaviour::set_enabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
+  if (e) faulted_ = false;  // a fresh chance: a new fault is reported again
   if (gameObject()) world().RefreshBehaviour(this);
 }
 

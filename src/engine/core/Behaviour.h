@@ -8,6 +8,8 @@
 //   OnDestroy    when destroyed (if it was ever awoken)
 // Routines and delayed calls belong to a behaviour: deactivating or destroying its object
 // stops its routines; disabling the behaviour alone does not.
+// An exception escaping any of these, a routine, a delayed call or an event handler the
+// host dispatches to it switches the behaviour off (see World::Guard).
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +30,8 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   void set_enabled(bool e);
   bool isActiveAndEnabled() const { return live_; }
+  // True once an exception escaped its code, until something enables it again.
+  bool faulted() const { return faulted_; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -63,6 +67,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool live_ = false;         // OnEnable has run and OnDisable has not
   bool startQueued_ = false;
+  bool faulted_ = false;
   size_t liveIndex_ = 0;
   std::vector<std::shared_ptr<RoutineState>> routines_;
 };

@@ -1,6 +1,7 @@
 #include "engine/core/Resources.h"
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
 #include <sstream>
 
@@ -121,7 +122,16 @@ void Resources::Unload(const std::string& path) {
 void Resources::Tick() {
   auto work = std::move(pending_);
   pending_.clear();
-  for (auto& w : work) w();
+  // Every queued load runs; an exception from a completion callback is rethrown afterwards.
+  std::exception_ptr first;
+  for (auto& w : work) {
+    try {
+      w();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
 }
 
 }  // namespace eng

@@ -74,7 +74,8 @@ class Resources {
   }
   void Unload(const std::string& path);
   void UnloadAll() { cache_.clear(); }
-  // Runs queued asynchronous loads (once per frame, by the world).
+  // Runs queued asynchronous loads (once per frame, by the world). All of them run; the
+  // first exception a completion callback threw is rethrown at the end.
   void Tick();
 
  private:

@@ -82,7 +82,7 @@ Scene* SceneManager::LoadNow(int buildIndex, std::string* error) {
     return nullptr;
   }
   raw->loaded_ = true;
-  if (sceneLoaded) sceneLoaded(raw);
+  if (sceneLoaded && !world_.Guard(nullptr, "the sceneLoaded handler", [&] { sceneLoaded(raw); })) sceneLoaded = nullptr;
   return raw;
 }
 
@@ -139,7 +139,8 @@ void SceneManager::UnloadNow(Scene* s) {
   s->loaded_ = false;
   auto roots = s->roots_;
   for (auto r = roots.rbegin(); r != roots.rend(); ++r) world_.DestroyImmediate(*r);
-  if (sceneUnloaded) sceneUnloaded(s);
+  if (sceneUnloaded && !world_.Guard(nullptr, "the sceneUnloaded handler", [&] { sceneUnloaded(s); }))
+    sceneUnloaded = nullptr;
   if (active_ == s) active_ = nullptr;
   scenes_.erase(std::find_if(scenes_.begin(), scenes_.end(), [s](auto& p) { return p.get() == s; }));
   if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();

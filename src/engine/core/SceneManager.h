@@ -43,6 +43,8 @@ class SceneManager {
   // Holds objects kept alive across loads, and objects made with no scene loaded.
   Scene* persistentScene() const { return persistent_.get(); }
 
+  // Called after a scene's objects are built / after they are destroyed. A handler that
+  // throws is logged and removed.
   std::function<void(Scene*)> sceneLoaded;
   std::function<void(Scene*)> sceneUnloaded;
 

@@ -1,6 +1,9 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <exception>
 #include <system_error>
 
 #include "engine/core/Json.h"
@@ -34,23 +37,72 @@ WaitCondition MakeRealWait(RoutineState* s, double seconds) {
 }  // namespace detail
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
+  // A nested step that threw ends its whole routine instead of handing back to its caller.
+  RoutineState* s = h.promise().state;
+  if (s && s->stopRequested) return std::noop_coroutine();
   if (auto c = h.promise().continuation) return c;
   return std::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {
-  std::string what = "unknown exception";
+  if (!state) return;
+  state->stopRequested = true;  // the frames above this one do not resume
+  if (Behaviour* owner = state->owner; owner && owner->gameObject()) owner->world().ReportFault(owner, "a routine");
+}
+
+// ---- faults ------------------------------------------------------------------------------
+
+namespace {
+// "Root/Child/Leaf".
+std::string PathOf(const GameObject* go) {
+  std::string path = go->name();
+  for (Transform* p = go->transform()->parent(); p; p = p->parent()) path = p->gameObject()->name() + "/" + path;
+  return path;
+}
+
+// The class name without its namespaces: "Button", "HiderControllerTolvik".
+std::string TypeNameOf(const Behaviour& b) {
+  const char* raw = typeid(b).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : raw;
+  std::free(demangled);
+  // Strip qualifiers outside any template argument list.
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c == '<' || c == '(') ++depth;
+    else if (c == '>' || c == ')') --depth;
+    else if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') start = i + 2;
+  }
+  return name.substr(start);
+}
+
+std::string CurrentExceptionText() {
   try {
     throw;
   } catch (const std::exception& e) {
-    what = e.what();
+    return e.what();
   } catch (...) {
+    return "an exception that is not a std::exception";
   }
-  if (state) {
-    state->stopRequested = true;
-    if (state->owner && state->owner->gameObject())
-      state->owner->world().log().Error("routine on '" + state->owner->gameObject()->name() + "' stopped: " + what);
+}
+}  // namespace
+
+void World::ReportFault(Behaviour* owner, std::string_view callback) {
+  std::string what = CurrentExceptionText();
+  if (!owner || !owner->gameObject()) {
+    log_.Error(std::string(callback) + " threw: " + what);
+    return;
   }
+  if (owner->faulted_) return;  // already reported; it stays off
+  owner->faulted_ = true;
+  log_.Error(std::string(callback) + " of " + TypeNameOf(*owner) + " on '" + PathOf(owner->gameObject()) +
+             "' threw: " + what + " (the component is disabled)");
+  owner->StopAllCoroutines();
+  CancelInvocations(owner, nullptr);
+  owner->set_enabled(false);
 }
 
 // ---- construction ------------------------------------------------------------------------
@@ -203,9 +255,9 @@ void World::Retire(Behaviour* b) {
     b->live_ = false;
     live_[b->liveIndex_] = nullptr;
     ++liveHoles_;
-    b->OnDisable();
+    Guard(b, "OnDisable", [b] { b->OnDisable(); });
   }
-  if (b->awoken_) b->OnDestroy();
+  if (b->awoken_) Guard(b, "OnDestroy", [b] { b->OnDestroy(); });
 }
 
 void World::DestroyNow(GameObject* go) {
@@ -328,7 +380,7 @@ void World::RefreshBehaviour(Behaviour* b) {
   auto alive = b->LifetimeToken();
   if (goActive && !b->awoken_) {
     b->awoken_ = true;
-    b->Awake();
+    Guard(b, "Awake", [b] { b->Awake(); });
     if (alive.expired()) return;
     goActive = go->activeInHierarchy();
   }
@@ -341,21 +393,21 @@ void World::RefreshBehaviour(Behaviour* b) {
       b->startQueued_ = true;
       startQueue_.push_back({Ref<Behaviour>(b), time_.frameCount});
     }
-    b->OnEnable();
+    Guard(b, "OnEnable", [b] { b->OnEnable(); });
   } else if (!want && b->live_) {
     b->live_ = false;
     live_[b->liveIndex_] = nullptr;
     ++liveHoles_;
-    b->OnDisable();
+    Guard(b, "OnDisable", [b] { b->OnDisable(); });
   }
 }
 
 template <class F>
-void World::ForEachLive(F&& f) {
+void World::ForEachLive(std::string_view callback, F&& f) {
   ++iterating_;
   for (size_t i = 0; i < live_.size(); ++i) {
     Behaviour* b = live_[i];
-    if (b && b->started_) f(b);
+    if (b && b->started_) Guard(b, callback, [&] { f(b); });
   }
   --iterating_;
   if (iterating_ == 0 && liveHoles_ > 0) {
@@ -383,7 +435,7 @@ void World::RunStarts() {
     b->startQueued_ = false;
     if (b->live_ && !b->started_) {
       b->started_ = true;
-      b->Start();
+      Guard(b, "Start", [b] { b->Start(); });
     }
   }
 }
@@ -456,9 +508,11 @@ void World::RunInvocations() {
   for (size_t i = 0; i < n; ++i) {
     if (invocations_[i].cancelled || invocations_[i].due > time_.time + 1e-9) continue;
     std::function<void()> fn = invocations_[i].fn;  // the list may grow during the call
+    Behaviour* owner = invocations_[i].owner;
+    std::string name = invocations_[i].name;
     if (invocations_[i].repeat > 0) invocations_[i].due += invocations_[i].repeat;
     else invocations_[i].cancelled = true;
-    if (fn) fn();
+    if (fn) Guard(owner, "delayed call '" + name + "'", fn);
   }
   std::erase_if(invocations_, [](const Invocation& i) { return i.cancelled; });
 }
@@ -468,7 +522,7 @@ void World::RunInvocations() {
 void World::SetApplicationPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  ForEachLive([paused](Behaviour* b) { b->OnApplicationPause(paused); });
+  ForEachLive("OnApplicationPause", [paused](Behaviour* b) { b->OnApplicationPause(paused); });
 }
 
 void World::Step(double unscaledDelta) {
@@ -481,25 +535,26 @@ void World::Step(double unscaledDelta) {
   if (platform_.headless()) time_.realtimeSinceStartup += u;
   else time_.realtimeSinceStartup = platform_.NowSeconds() - realStart_;
 
-  resources_->Tick();
-  scenes_->Tick();
+  // Completion callbacks of async work belong to no component: a throwing one is logged.
+  Guard(nullptr, "an asset load's completion callback", [this] { resources_->Tick(); });
+  Guard(nullptr, "a scene operation's completion callback", [this] { scenes_->Tick(); });
 
   fixedAccumulator_ += time_.deltaTime;
   for (int steps = 0; fixedAccumulator_ >= time_.fixedDeltaTime - 1e-7 && steps < 8; ++steps) {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
-    ForEachLive([](Behaviour* b) { b->FixedUpdate(); });
+    ForEachLive("FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
     RunPhase(Phase::FixedUpdate);
   }
   if (fixedAccumulator_ > time_.fixedDeltaTime) fixedAccumulator_ = 0;  // too far behind: drop
 
   RunStarts();
-  ForEachLive([](Behaviour* b) { b->Update(); });
+  ForEachLive("Update", [](Behaviour* b) { b->Update(); });
   RunRoutines();
   RunInvocations();
   RunPhase(Phase::Tween);
   RunPhase(Phase::Animation);
-  ForEachLive([](Behaviour* b) { b->LateUpdate(); });
+  ForEachLive("LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
   RunPhase(Phase::Camera);
   FlushDestroys();
 }

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -124,6 +125,32 @@ class World {
     return out;
   }
 
+  // ---- faults ---------------------------------------------------------------------------
+  // Runs game code on behalf of `owner` (a callback, a routine step, a delayed call or an
+  // event handler). An exception escaping it does not leave the host: it is logged once
+  // with the object's path and the component's type, and the component is switched off
+  // (disabled, its routines stopped, its delayed calls cancelled); the frame goes on.
+  // Returns false when `fn` threw. A null owner only logs.
+  template <class F>
+  bool Guard(Behaviour* owner, std::string_view callback, F&& fn) {
+    Behaviour* outer = running_;
+    running_ = owner;
+    try {
+      fn();
+    } catch (...) {
+      running_ = outer;
+      ReportFault(owner, callback);
+      return false;
+    }
+    running_ = outer;
+    return true;
+  }
+  // The body of Guard's handler: call only while an exception is being handled.
+  void ReportFault(Behaviour* owner, std::string_view callback);
+  // The behaviour whose guarded code is running (innermost), or null: what it sets up then
+  // (tweens, for one) is its own.
+  Behaviour* runningBehaviour() const { return running_; }
+
   // ---- the loop -------------------------------------------------------------------------
   // Runs one frame with the given unscaled step in seconds.
   void Step(double unscaledDelta);
@@ -168,8 +195,9 @@ class World {
   void RunStarts();
   void RunRoutines();
   void RunInvocations();
+  // Calls `callback` (the name for the log) through f on every started live behaviour.
   template <class F>
-  void ForEachLive(F&& f);
+  void ForEachLive(std::string_view callback, F&& f);
 
   WorldConfig config_;
   Platform& platform_;
@@ -216,6 +244,7 @@ class World {
   bool paused_ = false;
   bool quitRequested_ = false;
   bool tearingDown_ = false;
+  Behaviour* running_ = nullptr;
 };
 
 }  // namespace eng

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
+#include "engine/core/SlotHandle.h"
 #include "engine/nav/NavMesh_local.h"
 
 namespace eng::nav {
@@ -59,14 +61,25 @@ struct AgentSim::Impl {
   dtObstacleAvoidanceQuery* avoid = nullptr;
   dtObstacleAvoidanceParams avoidParams;
   std::vector<std::unique_ptr<Agent>> agents{};
+  std::vector<uint32_t> agentGenerations{};  // per slot, bumped on removal
   std::vector<Obstacle> obstacles{Obstacle{}};
+  std::vector<uint32_t> obstacleGenerations{0};
   size_t live = 0;
   std::vector<Agent*> list;   // per-update scratch, kept to avoid allocating every frame
   std::vector<Vector3> next;
 
+  bool LiveAgent(AgentId id) const {
+    uint32_t s = slot_handle::Slot(id);
+    return s != 0 && s < agents.size() && agents[s] && agents[s]->used &&
+           agentGenerations[s] == slot_handle::Generation(id);
+  }
+  bool LiveObstacle(ObstacleId id) const {
+    uint32_t s = slot_handle::Slot(id);
+    return s != 0 && s < obstacles.size() && obstacles[s].used && obstacleGenerations[s] == slot_handle::Generation(id);
+  }
   Agent& Get(AgentId id) {
-    if (id == 0 || id >= agents.size() || !agents[id] || !agents[id]->used) throw std::out_of_range("nav agent handle");
-    return *agents[id];
+    if (!LiveAgent(id)) throw std::out_of_range("nav agent handle " + std::to_string(id) + " is not a live agent");
+    return *agents[slot_handle::Slot(id)];
   }
   const Agent& Get(AgentId id) const { return const_cast<Impl*>(this)->Get(id); }
 
@@ -99,6 +112,7 @@ AgentSim::AgentSim(std::shared_ptr<const NavMesh> mesh) : impl_(std::make_unique
   if (!mesh) throw std::invalid_argument("AgentSim needs a navmesh");
   impl_->mesh = std::move(mesh);
   impl_->agents.emplace_back();  // slot 0 unused
+  impl_->agentGenerations.push_back(0);
   impl_->query = dtAllocNavMeshQuery();
   impl_->query->init(impl_->mesh->impl().mesh, 2048);
   impl_->avoid = dtAllocObstacleAvoidanceQuery();
@@ -128,16 +142,19 @@ AgentId AgentSim::AddAgent(const Vector3& position, const AgentParams& params) {
   dtPolyRef ref;
   float p[3];
   if (!impl_->Snap(position, params.areaMask, &ref, p)) return 0;
-  AgentId id = 0;
+  uint32_t slot = 0;
   for (size_t i = 1; i < impl_->agents.size(); ++i)
     if (!impl_->agents[i] || !impl_->agents[i]->used) {
-      id = static_cast<AgentId>(i);
+      slot = static_cast<uint32_t>(i);
       break;
     }
-  if (!id) {
-    id = static_cast<AgentId>(impl_->agents.size());
+  if (!slot) {
+    slot = static_cast<uint32_t>(impl_->agents.size());
+    if (slot > slot_handle::kMaxSlot) throw std::length_error("too many nav agents");
     impl_->agents.emplace_back();
+    impl_->agentGenerations.push_back(0);
   }
+  AgentId id = slot_handle::Make(slot, impl_->agentGenerations[slot]);
   auto a = std::make_unique<Agent>();
   a->used = true;
   a->p = params;
@@ -145,20 +162,20 @@ AgentId AgentSim::AddAgent(const Vector3& position, const AgentParams& params) {
   a->corridor.reset(ref, p);
   a->pos = ToV(p);
   a->dest = a->pos;
-  impl_->agents[id] = std::move(a);
+  impl_->agents[slot] = std::move(a);
   ++impl_->live;
   return id;
 }
 
 void AgentSim::RemoveAgent(AgentId id) {
   if (!Valid(id)) return;
-  impl_->agents[id].reset();
+  uint32_t slot = slot_handle::Slot(id);
+  impl_->agents[slot].reset();
+  impl_->agentGenerations[slot] = slot_handle::NextGeneration(impl_->agentGenerations[slot]);
   --impl_->live;
 }
 
-bool AgentSim::Valid(AgentId id) const {
-  return id != 0 && id < impl_->agents.size() && impl_->agents[id] && impl_->agents[id]->used;
-}
+bool AgentSim::Valid(AgentId id) const { return impl_->LiveAgent(id); }
 void AgentSim::SetParams(AgentId id, const AgentParams& params) { impl_->Get(id).p = params; }
 const AgentParams& AgentSim::params(AgentId id) const { return impl_->Get(id).p; }
 
@@ -276,19 +293,25 @@ ObstacleId AgentSim::AddObstacle(const Vector3& center, float radius) {
   for (size_t i = 1; i < impl_->obstacles.size(); ++i)
     if (!impl_->obstacles[i].used) {
       impl_->obstacles[i] = Obstacle{true, center, radius};
-      return static_cast<ObstacleId>(i);
+      return slot_handle::Make(static_cast<uint32_t>(i), impl_->obstacleGenerations[i]);
     }
+  uint32_t slot = static_cast<uint32_t>(impl_->obstacles.size());
+  if (slot > slot_handle::kMaxSlot) throw std::length_error("too many nav obstacles");
   impl_->obstacles.push_back(Obstacle{true, center, radius});
-  return static_cast<ObstacleId>(impl_->obstacles.size() - 1);
+  impl_->obstacleGenerations.push_back(0);
+  return slot_handle::Make(slot, 0);
 }
 void AgentSim::SetObstacle(ObstacleId id, const Vector3& center, float radius) {
-  if (id == 0 || id >= impl_->obstacles.size() || !impl_->obstacles[id].used) return;
-  impl_->obstacles[id].center = center;
-  impl_->obstacles[id].radius = radius;
+  if (!impl_->LiveObstacle(id)) return;
+  Obstacle& o = impl_->obstacles[slot_handle::Slot(id)];
+  o.center = center;
+  o.radius = radius;
 }
 void AgentSim::RemoveObstacle(ObstacleId id) {
-  if (id == 0 || id >= impl_->obstacles.size()) return;
-  impl_->obstacles[id].used = false;
+  if (!impl_->LiveObstacle(id)) return;
+  uint32_t slot = slot_handle::Slot(id);
+  impl_->obstacles[slot].used = false;
+  impl_->obstacleGenerations[slot] = slot_handle::NextGeneration(impl_->obstacleGenerations[slot]);
 }
 
 void AgentSim::Update(float dt) {
@@ -403,7 +426,7 @@ void AgentSim::Update(float dt) {
         if (a->linkT >= 1) {
           AgentId id = 0;
           for (size_t i = 1; i < I.agents.size(); ++i)
-            if (I.agents[i].get() == a) id = static_cast<AgentId>(i);
+            if (I.agents[i].get() == a) id = slot_handle::Make(static_cast<uint32_t>(i), I.agentGenerations[i]);
           CompleteOffMeshLink(id);
         } else {
           a->pos = Vector3::Lerp(a->link.start, a->link.end, a->linkT);

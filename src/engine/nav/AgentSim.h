@@ -15,6 +15,9 @@
 
 namespace eng::nav {
 
+// Slot handles (engine/core/SlotHandle.h): a handle kept past its removal is refused, even
+// once its slot holds a new agent or obstacle. Accessors throw std::out_of_range for an
+// agent handle that is not Valid; Remove*, SetObstacle ignore one.
 using AgentId = uint32_t;     // 0 = none
 using ObstacleId = uint32_t;  // 0 = none
 

@@ -60,7 +60,7 @@ uint8_t CharacterController::Move(const Vector3& motion) {
       if (!hit.collider) continue;
       for (Behaviour* b : gameObject()->GetComponents<Behaviour>()) {
         if (!b->isActiveAndEnabled()) continue;
-        b->OnControllerColliderHit(hit);
+        world().Guard(b, "OnControllerColliderHit", [&] { b->OnControllerColliderHit(hit); });
         if (!self.get()) return res.flags;
       }
     }

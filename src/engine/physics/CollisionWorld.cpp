@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace eng::phys {
 
@@ -61,6 +62,7 @@ struct CollisionWorld::Impl {
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &config};
   std::vector<Body> bodies{1};  // slot 0 unused
+  std::vector<uint32_t> generations{0};  // per slot: bumped when its body is removed
   std::vector<uint32_t> freeSlots;
   uint32_t collide[32];
   size_t live = 0;
@@ -80,14 +82,19 @@ struct CollisionWorld::Impl {
       if (b.used && b.inWorld) world.removeCollisionObject(b.obj.get());
   }
 
+  bool Live(BodyId id) const {
+    uint32_t slot = slot_handle::Slot(id);
+    return slot != 0 && slot < bodies.size() && bodies[slot].used && generations[slot] == slot_handle::Generation(id);
+  }
+  BodyId IdOfSlot(size_t slot) const { return slot_handle::Make(static_cast<uint32_t>(slot), generations[slot]); }
   Body& Get(BodyId id) {
-    if (id == 0 || id >= bodies.size() || !bodies[id].used) throw std::out_of_range("collision body handle");
-    return bodies[id];
+    if (!Live(id)) throw std::out_of_range("collision body handle " + std::to_string(id) + " is not a live body");
+    return bodies[slot_handle::Slot(id)];
   }
   const Body& Get(BodyId id) const { return const_cast<Impl*>(this)->Get(id); }
 
   static Body& FromObject(const Impl* w, const btCollisionObject* o) {
-    return const_cast<Impl*>(w)->bodies[static_cast<size_t>(o->getUserIndex())];
+    return const_cast<Impl*>(w)->bodies[slot_handle::Slot(static_cast<BodyId>(o->getUserIndex()))];
   }
 
   void BuildShape(Body& b) {
@@ -318,15 +325,18 @@ CollisionWorld::CollisionWorld() : impl_(std::make_unique<Impl>()) {}
 CollisionWorld::~CollisionWorld() = default;
 
 BodyId CollisionWorld::Add(const ShapeDesc& shape, int layer, bool trigger, void* user) {
-  uint32_t id;
+  uint32_t slot;
   if (!impl_->freeSlots.empty()) {
-    id = impl_->freeSlots.back();
+    slot = impl_->freeSlots.back();
     impl_->freeSlots.pop_back();
   } else {
-    id = static_cast<uint32_t>(impl_->bodies.size());
+    slot = static_cast<uint32_t>(impl_->bodies.size());
+    if (slot > slot_handle::kMaxSlot) throw std::length_error("the collision world is full");
     impl_->bodies.emplace_back();
+    impl_->generations.push_back(0);
   }
-  Body& b = impl_->bodies[id];
+  BodyId id = impl_->IdOfSlot(slot);
+  Body& b = impl_->bodies[slot];
   b = Body{};
   b.used = true;
   b.desc = shape;
@@ -345,14 +355,17 @@ BodyId CollisionWorld::Add(const ShapeDesc& shape, int layer, bool trigger, void
 
 void CollisionWorld::Remove(BodyId id) {
   if (!Valid(id)) return;
-  Body& b = impl_->bodies[id];
+  uint32_t slot = slot_handle::Slot(id);
+  Body& b = impl_->bodies[slot];
   if (b.inWorld) impl_->world.removeCollisionObject(b.obj.get());
   b = Body{};
-  impl_->freeSlots.push_back(id);
+  // Handles to the old body now fail Valid, even once the slot holds a new one.
+  impl_->generations[slot] = slot_handle::NextGeneration(impl_->generations[slot]);
+  impl_->freeSlots.push_back(slot);
   --impl_->live;
 }
 
-bool CollisionWorld::Valid(BodyId id) const { return id != 0 && id < impl_->bodies.size() && impl_->bodies[id].used; }
+bool CollisionWorld::Valid(BodyId id) const { return impl_->Live(id); }
 
 void CollisionWorld::SetPose(BodyId id, const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
   Body& b = impl_->Get(id);
@@ -531,10 +544,10 @@ void CollisionWorld::ComputeTriggerOverlaps(std::vector<std::pair<BodyId, BodyId
     impl_->broadphase.aabbTest(mn, mx, cb);
     for (const btCollisionObject* o : cands) {
       BodyId oid = static_cast<BodyId>(o->getUserIndex());
-      if (oid == i) continue;
-      const Body& b = impl_->bodies[oid];
+      if (slot_handle::Slot(oid) == i) continue;
+      const Body& b = impl_->bodies[slot_handle::Slot(oid)];
       if (b.trigger || !LayersCollide(t.layer, b.layer)) continue;
-      std::pair<BodyId, BodyId> pair(static_cast<BodyId>(i), oid);
+      std::pair<BodyId, BodyId> pair(impl_->IdOfSlot(i), oid);
       bool overlap = t.changed <= since && b.changed <= since ? std::binary_search(last.begin(), last.end(), pair)
                                                               : Overlap(pair.first, pair.second);
       if (overlap) out.push_back(pair);

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/SlotHandle.h"
 
 namespace eng::phys {
 
+// A body handle (engine/core/SlotHandle.h): a handle kept past Remove is refused (Valid is
+// false, the accessors throw std::out_of_range) even after its slot holds a new body.
 using BodyId = uint32_t;  // 0 = none
 
 enum class ShapeType { Box, Sphere, Capsule, Mesh };
@@ -61,8 +64,11 @@ class CollisionWorld {
   CollisionWorld& operator=(const CollisionWorld&) = delete;
 
   BodyId Add(const ShapeDesc& shape, int layer, bool trigger, void* user = nullptr);
+  // Removing a handle that is not live (never made, already removed) does nothing.
   void Remove(BodyId id);
+  // True for a handle of a body that has not been removed.
   bool Valid(BodyId id) const;
+  // The accessors below throw std::out_of_range for a handle that is not Valid.
   // Pose of the owning object; the shape's centre and size are scaled by `scale`.
   void SetPose(BodyId id, const Vector3& position, const Quaternion& rotation, const Vector3& scale = Vector3::one());
   void SetShape(BodyId id, const ShapeDesc& shape);

@@ -145,8 +145,8 @@ void Physics::Dispatch(uint32_t a, uint32_t b, bool enter) {
   auto send = [enter](Collider* self, Collider* other) {
     for (Behaviour* beh : self->gameObject()->GetComponents<Behaviour>()) {
       if (!beh->isActiveAndEnabled()) continue;
-      if (enter) beh->OnTriggerEnter(other);
-      else beh->OnTriggerExit(other);
+      if (enter) beh->world().Guard(beh, "OnTriggerEnter", [&] { beh->OnTriggerEnter(other); });
+      else beh->world().Guard(beh, "OnTriggerExit", [&] { beh->OnTriggerExit(other); });
     }
   };
   send(A, B);

@@ -97,6 +97,25 @@ struct Plane {
   float d;
 };
 
+const char* GlErrorName(GLenum e) {
+  switch (e) {
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    default: return "an unknown GL error";
+  }
+}
+
+// The GL errors raised since the last call, oldest first (at most a few: a lost context
+// reports one for ever).
+std::vector<GLenum> TakeGlErrors() {
+  std::vector<GLenum> out;
+  for (GLenum e = glGetError(); e != GL_NO_ERROR && out.size() < 8; e = glGetError()) out.push_back(e);
+  return out;
+}
+
 }  // namespace
 
 namespace gpu_detail {
@@ -247,6 +266,7 @@ struct Graphics::Device {
 
   bool Init(bool es, std::string* error) {
     gles = es;
+    TakeGlErrors();  // whatever the context's creation left behind is not ours
     if (!Link(standard, shaders::kStandardVS, shaders::kStandardFS, error)) return false;
     if (!Link(sky, shaders::kSkyVS, shaders::kSkyFS, error)) return false;
     glGenVertexArrays(1, &streamVao);
@@ -281,8 +301,23 @@ struct Graphics::Device {
     glUseProgram(sky.id);
     glUniform1i(sky.uCube, 2);
     glUseProgram(0);
-    return glGetError() == GL_NO_ERROR || true;
+    if (auto errors = TakeGlErrors(); !errors.empty()) {
+      *error = std::string("GL reported ") + GlErrorName(errors.front()) + " while setting up the renderer";
+      return false;
+    }
+    return true;
   }
+
+  // Logs each kind of GL error the first time a frame raises it.
+  void CheckErrors(Log& log, const char* where) {
+    for (GLenum e : TakeGlErrors()) {
+      if (std::find(reportedErrors.begin(), reportedErrors.end(), e) != reportedErrors.end()) continue;
+      reportedErrors.push_back(e);
+      log.Error(std::string("renderer: GL error ") + GlErrorName(e) + " in " + where +
+                " (each kind is reported once)");
+    }
+  }
+  std::vector<GLenum> reportedErrors;
 
   GLuint TextureName(Texture* t) {
     if (!t) t = white.get();
@@ -713,6 +748,7 @@ void Graphics::Render() {
     quads_.clear();
   }
   glUseProgram(0);
+  d.CheckErrors(world_.log(), "a frame");
   debugLines_->EndFrame(world_.time().unscaledTime);
   stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -1047,6 +1083,7 @@ bool Graphics::RenderToPixels(Camera* cam, int w, int h, std::vector<uint8_t>* r
   glDeleteFramebuffers(1, &fbo);
   glDeleteRenderbuffers(2, rb);
   glUseProgram(0);
+  device_->CheckErrors(world_.log(), "an offscreen picture");
   return ok;
 }
 

@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
 
 namespace eng {
 
+class Behaviour;
 class TweenManager;
 
 enum class LoopType {
@@ -38,6 +40,9 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   bool hasLink = false;                   // the tween dies with `link`
   std::weak_ptr<const void> link;
   Callback onStart, onUpdate, onStepComplete, onComplete, onKill;
+  // The behaviour whose code created it: a step that throws (a callback, a getter, a setter)
+  // drops the tween and switches that behaviour off.
+  Ref<Behaviour> owner;
 
   // ---- state ----
   bool relative = false;  // value tweens: the end is an offset from the start

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
 #include "engine/tween/SequenceCore.h"
 
 namespace eng {
@@ -14,6 +15,7 @@ TweenManager::~TweenManager() {
 Tween TweenManager::Add(std::shared_ptr<detail::TweenCore> core, float duration) {
   core->duration = duration > 0 ? duration : 0;
   core->manager = this;
+  if (world_ && !core->owner) core->owner = world_->runningBehaviour();
   if (!core->listed) {
     core->listed = true;
     (updating_ ? pending_ : active_).push_back(core);
@@ -33,7 +35,11 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
       t->Drop();
       continue;
     }
-    t->Goto(t->elapsed + dt);
+    if (!world_) {
+      t->Goto(t->elapsed + dt);
+    } else if (!world_->Guard(t->owner.get(), "a tween", [t, dt] { t->Goto(t->elapsed + dt); })) {
+      t->Drop();
+    }
   }
   updating_ = false;
   auto gone = [](const std::shared_ptr<detail::TweenCore>& t) {

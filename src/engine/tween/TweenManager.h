@@ -18,6 +18,7 @@
 namespace eng {
 
 class Transform;
+class World;
 
 enum class RotateMode {
   Shortest,      // to the end rotation the shortest way
@@ -28,7 +29,10 @@ enum class RotateMode {
 
 class TweenManager {
  public:
-  TweenManager() = default;
+  // With a world, a tween made while a behaviour's code runs is that behaviour's, and an
+  // exception escaping a tween's step is the world's to report (see World::Guard); the
+  // tween is dropped. Without one, it reaches the caller of Update.
+  explicit TweenManager(World* world = nullptr) : world_(world) {}
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
   ~TweenManager();
@@ -81,6 +85,7 @@ class TweenManager {
  private:
   std::vector<std::shared_ptr<detail::TweenCore>> active_;
   std::vector<std::shared_ptr<detail::TweenCore>> pending_;  // added while stepping
+  World* world_ = nullptr;
   bool updating_ = false;
 };
 

@@ -9,7 +9,7 @@ namespace eng {
 
 void RegisterTweenModule(World& world) {
   if (world.GetService<TweenManager>()) return;
-  TweenManager* tm = world.Own(std::make_unique<TweenManager>());
+  TweenManager* tm = world.Own(std::make_unique<TweenManager>(&world));
   world.SetService<TweenManager>(tm);
   world.AddSystem(Phase::Tween, "tweens", [tm](World& w) {
     tm->Update(w.time().deltaTime, w.time().unscaledDeltaTime);

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
@@ -50,7 +51,7 @@ void Button::OnPointerUp(PointerEventData&) {
 
 void Button::OnPointerClick(PointerEventData&) {
   if (!IsInteractable()) return;
-  onClick.Invoke();
+  world().Guard(this, "onClick", [this] { onClick.Invoke(); });
 }
 
 void Button::OnPointerEnter(PointerEventData&) {

@@ -23,23 +23,31 @@ std::vector<H*> HandlersOn(GameObject* go) {
   return out;
 }
 
+// Calls one handler; what escapes it (its own code or a control's listeners) switches
+// that control off.
+template <class H, class F>
+void Call(H* h, const char* callback, F& f) {
+  auto* b = dynamic_cast<Behaviour*>(h);
+  b->world().Guard(b, callback, [&] { f(h); });
+}
+
 // Calls f on every handler of the first object up the chain that has one.
 template <class H, class F>
-GameObject* Execute(GameObject* start, F&& f) {
+GameObject* Execute(GameObject* start, const char* callback, F&& f) {
   GameObject* go = FindHandlerObject<H>(start);
   if (!go) return nullptr;
   Ref<GameObject> keep(go);
   for (H* h : HandlersOn<H>(go)) {
     if (!keep) break;
-    f(h);
+    Call(h, callback, f);
   }
   return go;
 }
 
 // Calls f on the handlers of exactly this object.
 template <class H, class F>
-void ExecuteOn(GameObject* go, F&& f) {
-  for (H* h : HandlersOn<H>(go)) f(h);
+void ExecuteOn(GameObject* go, const char* callback, F&& f) {
+  for (H* h : HandlersOn<H>(go)) Call(h, callback, f);
 }
 
 double Now(UiSystem& ui) { return ui.world().time().unscaledTime; }
@@ -80,10 +88,10 @@ void EventSystem::UpdateHover(Pointer& p, GameObject* hit) {
   // Exits for objects left (deepest first), then enters for objects entered (outermost first).
   for (auto it = old.rbegin(); it != old.rend(); ++it)
     if (std::find(chain.begin(), chain.end(), *it) == chain.end())
-      ExecuteOn<PointerExitHandler>(*it, [&](PointerExitHandler* h) { h->OnPointerExit(p.data); });
+      ExecuteOn<PointerExitHandler>(*it, "OnPointerExit", [&](PointerExitHandler* h) { h->OnPointerExit(p.data); });
   for (GameObject* go : chain)
     if (std::find(old.begin(), old.end(), go) == old.end())
-      ExecuteOn<PointerEnterHandler>(go, [&](PointerEnterHandler* h) { h->OnPointerEnter(p.data); });
+      ExecuteOn<PointerEnterHandler>(go, "OnPointerEnter", [&](PointerEnterHandler* h) { h->OnPointerEnter(p.data); });
   p.hovered.clear();
   for (GameObject* go : chain) p.hovered.emplace_back(go);
 }
@@ -106,7 +114,7 @@ void EventSystem::PointerDown(int id, Vector2 pos) {
   Pointer& q = pointers_[id];
   q.pressRaycast = hit;
   Sync(q);
-  GameObject* press = Execute<PointerDownHandler>(hit, [&](PointerDownHandler* h) { h->OnPointerDown(q.data); });
+  GameObject* press = Execute<PointerDownHandler>(hit, "OnPointerDown", [&](PointerDownHandler* h) { h->OnPointerDown(q.data); });
   if (!press) press = FindHandlerObject<PointerClickHandler>(hit);
   if (!pointers_.count(id)) return;
   Pointer& r = pointers_[id];
@@ -125,11 +133,11 @@ void EventSystem::PointerMove(int id, Vector2 pos) {
   if (p.drag && !p.data.dragging && (pos - p.data.pressPosition).magnitude() >= dragThreshold) {
     p.data.dragging = true;
     Sync(p);
-    ExecuteOn<DragHandler>(p.drag.get(), [&](DragHandler* h) { h->OnBeginDrag(p.data); });
+    ExecuteOn<DragHandler>(p.drag.get(), "OnBeginDrag", [&](DragHandler* h) { h->OnBeginDrag(p.data); });
     if (!pointers_.count(id)) return;
     // The drag belongs to someone else: the press is over and will not click.
     if (p.press && p.press.get() != p.drag.get()) {
-      ExecuteOn<PointerUpHandler>(p.press.get(), [&](PointerUpHandler* h) { h->OnPointerUp(p.data); });
+      ExecuteOn<PointerUpHandler>(p.press.get(), "OnPointerUp", [&](PointerUpHandler* h) { h->OnPointerUp(p.data); });
       p.press.reset();
       p.data.eligibleForClick = false;
     }
@@ -137,7 +145,7 @@ void EventSystem::PointerMove(int id, Vector2 pos) {
   if (!pointers_.count(id)) return;
   if (p.data.dragging && p.drag) {
     Sync(p);
-    ExecuteOn<DragHandler>(p.drag.get(), [&](DragHandler* h) { h->OnDrag(p.data); });
+    ExecuteOn<DragHandler>(p.drag.get(), "OnDrag", [&](DragHandler* h) { h->OnDrag(p.data); });
   }
 }
 
@@ -162,21 +170,21 @@ void EventSystem::Release(int id, Vector2 pos, bool click) {
   Sync(p);
   GameObject* hit = HitObject(pos);
   if (GameObject* press = p.press.get()) {
-    ExecuteOn<PointerUpHandler>(press, [&](PointerUpHandler* h) { h->OnPointerUp(p.data); });
+    ExecuteOn<PointerUpHandler>(press, "OnPointerUp", [&](PointerUpHandler* h) { h->OnPointerUp(p.data); });
     GameObject* clickTarget = FindHandlerObject<PointerClickHandler>(p.pressRaycast.get());
     // A click needs the release over the same control that took the press.
     if (click && p.data.eligibleForClick && clickTarget && FindHandlerObject<PointerClickHandler>(hit) == clickTarget) {
       p.data.clickCount = 1;
-      ExecuteOn<PointerClickHandler>(clickTarget, [&](PointerClickHandler* h) { h->OnPointerClick(p.data); });
+      ExecuteOn<PointerClickHandler>(clickTarget, "OnPointerClick", [&](PointerClickHandler* h) { h->OnPointerClick(p.data); });
     }
   }
-  if (p.data.dragging && p.drag) ExecuteOn<DragHandler>(p.drag.get(), [&](DragHandler* h) { h->OnEndDrag(p.data); });
+  if (p.data.dragging && p.drag) ExecuteOn<DragHandler>(p.drag.get(), "OnEndDrag", [&](DragHandler* h) { h->OnEndDrag(p.data); });
   // A lifted finger is no longer over anything.
   UpdateHover(p, nullptr);
 }
 
 void EventSystem::Scroll(Vector2 pos, Vector2 delta) {
-  Execute<ScrollHandler>(HitObject(pos), [&](ScrollHandler* h) { h->OnScroll(delta); });
+  Execute<ScrollHandler>(HitObject(pos), "OnScroll", [&](ScrollHandler* h) { h->OnScroll(delta); });
 }
 
 void EventSystem::ProcessInput(Input& in) {
@@ -221,8 +229,8 @@ void EventSystem::SetSelected(GameObject* go) {
   GameObject* old = selected_.get();
   if (old == go) return;
   selected_ = go;
-  if (old) ExecuteOn<SelectHandler>(old, [](SelectHandler* h) { h->OnDeselect(); });
-  if (go && selected_.get() == go) ExecuteOn<SelectHandler>(go, [](SelectHandler* h) { h->OnSelect(); });
+  if (old) ExecuteOn<SelectHandler>(old, "OnDeselect", [](SelectHandler* h) { h->OnDeselect(); });
+  if (go && selected_.get() == go) ExecuteOn<SelectHandler>(go, "OnSelect", [](SelectHandler* h) { h->OnSelect(); });
 }
 
 }  // namespace eng

@@ -64,7 +64,7 @@ size_t InputField::CountCharacters(const std::string& s) {
 
 void InputField::Changed() {
   if (Text* t = textComponent_.get()) t->SetText(text_);
-  onValueChanged.Invoke(text_);
+  world().Guard(this, "onValueChanged", [this] { onValueChanged.Invoke(text_); });
 }
 
 void InputField::SetText(const std::string& t) {
@@ -128,7 +128,7 @@ void InputField::EndEdit() {
   }
   focused_ = false;
   if (Input* in = world().GetService<Input>()) in->StopTextInput();
-  onEndEdit.Invoke(text_);
+  world().Guard(this, "onEndEdit", [this] { onEndEdit.Invoke(text_); });
 }
 
 void InputField::OnSelect() {

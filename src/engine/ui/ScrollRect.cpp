@@ -157,7 +157,7 @@ void ScrollRect::ReportChange() {
   if (p == lastReported_) return;
   bool first = lastReported_.x < -1e8f;
   lastReported_ = p;
-  if (!first) onValueChanged.Invoke(normalizedPosition());
+  if (!first) world().Guard(this, "onValueChanged", [this] { onValueChanged.Invoke(normalizedPosition()); });
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
