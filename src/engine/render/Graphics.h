@@ -140,10 +140,20 @@ class Graphics {
   static std::vector<size_t> BackToFront(const std::vector<float>& viewDepths);
 
   struct Device;  // GL state, private to the renderer
+  struct View;    // one camera's view while its passes draw (Graphics_local.h)
 
  private:
   void DrawOverlay();
+  void DrawScreenQuads(int w, int h);
+  // Every camera in turn, each through the scene passes below (GraphicsScene.cpp).
   void DrawCameras(const std::vector<Camera*>& cams, const Color* clearOverride);
+  void BeginView(View& v);  // matrices, clear, the standard program's shared uniforms
+  void GatherMeshes(View& v);
+  void DrawOpaque(const View& v);
+  void DrawSky(const View& v);
+  void DrawShadows(const View& v);
+  void DrawTransparent(const View& v);
+  void DrawDebugLines();
   World& world_;
   RenderSettings settings_;
   std::unique_ptr<Device> device_;
