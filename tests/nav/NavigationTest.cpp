@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "TestWorld.h"
 #include "engine/core/GameObject.h"
@@ -337,3 +338,36 @@ TEST_F(NavScene, BadAuthoredAreaNamesTheFileAndField) {
 }
 
 }  // namespace
+
+TEST_F(DoorScene, StaleAgentAndObstacleHandlesAreRefusedOnceTheirSlotIsReused) {
+  nav::AgentSim* sim = nav.sim();
+  ASSERT_NE(sim, nullptr);
+  nav::AgentId old = sim->AddAgent({-5, 0, 0}, {});
+  ASSERT_TRUE(sim->Valid(old));
+  sim->RemoveAgent(old);
+  nav::AgentId now = sim->AddAgent({5, 0, 0}, {});  // takes the freed slot
+  EXPECT_EQ(slot_handle::Slot(now), slot_handle::Slot(old));
+  EXPECT_FALSE(sim->Valid(old));
+  EXPECT_THROW(sim->position(old), std::out_of_range);
+  sim->RemoveAgent(old);  // a second removal through the stale handle leaves the new agent alone
+  ASSERT_TRUE(sim->Valid(now));
+  EXPECT_GT(sim->position(now).x, 4.0f);
+
+  nav::ObstacleId gone = sim->AddObstacle({-5, 0, 2}, 1);
+  sim->RemoveObstacle(gone);
+  nav::ObstacleId post = sim->AddObstacle({5, 0, 2}, 1);
+  EXPECT_EQ(slot_handle::Slot(post), slot_handle::Slot(gone));
+  sim->RemoveObstacle(gone);  // stale: the new post stays
+  sim->SetObstacle(gone, {0, 0, 0}, 5);  // stale: ignored
+  // An agent walking at the post still steers around it, where it was put.
+  nav::AgentId walker = sim->AddAgent({5, 0, -2}, {});
+  ASSERT_TRUE(sim->SetDestination(walker, {5, 0, 4}));
+  float closest = 100;
+  for (int i = 0; i < 180; ++i) {
+    sim->Update(1.0f / 60);
+    Vector3 p = sim->position(walker);
+    closest = std::min(closest, std::hypot(p.x - 5, p.z - 2));
+  }
+  EXPECT_GT(sim->position(walker).z, 3.0f);  // it went past the post
+  EXPECT_GT(closest, 1.2f);                  // around it: its radius plus the post's, give or take
+}

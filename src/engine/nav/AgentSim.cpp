@@ -82,6 +82,9 @@ struct AgentSim::Impl {
     return *agents[slot_handle::Slot(id)];
   }
   const Agent& Get(AgentId id) const { return const_cast<Impl*>(this)->Get(id); }
+  // The steps of Update for one agent: its desired velocity, then that bent by avoidance.
+  void Steer(Agent& a);
+  void Avoid(Agent& a, const std::vector<Agent*>& list);
 
   bool Snap(const Vector3& p, uint32_t mask, dtPolyRef* ref, float* out) const {
     dtQueryFilter f = MakeFilter(mask);
@@ -314,6 +317,102 @@ void AgentSim::RemoveObstacle(ObstacleId id) {
   impl_->obstacleGenerations[slot] = slot_handle::NextGeneration(impl_->obstacleGenerations[slot]);
 }
 
+// The velocity an agent wants: towards its next corner, braking at the end; stepping
+// onto an off-mesh link when it reaches one.
+void AgentSim::Impl::Steer(Agent& a) {
+  if (a.link.active) {
+    a.dvel = a.nvel = Vector3::zero();
+    return;
+  }
+  if (!a.hasPath || a.stopped) {
+    a.dvel = Vector3::zero();
+    return;
+  }
+  RefreshCorners(a);
+  if (a.ncorners == 0) {
+    a.dvel = Vector3::zero();
+    return;
+  }
+  // Reaching the start of an off-mesh link: step onto it.
+  int last = a.ncorners - 1;
+  if ((a.cornerFlags[last] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) && last == 0) {
+    Vector3 c = ToV(&a.corners[0]);
+    if (Dist2D(a.pos, c) < std::max(a.p.radius, 0.25f)) {
+      dtPolyRef refs[2];
+      float sp[3], ep[3];
+      dtPolyRef linkRef = a.cornerPolys[0];
+      if (a.corridor.moveOverOffmeshConnection(linkRef, refs, sp, ep, query)) {
+        const dtOffMeshConnection* con = mesh->impl().mesh->getOffMeshConnectionByRef(linkRef);
+        a.link = LinkTraversal{true, ToV(sp), ToV(ep), con ? con->userId : 0u};
+        a.linkT = 0;
+        a.vel = a.dvel = a.nvel = Vector3::zero();
+        return;
+      }
+    }
+  }
+  Vector3 c = ToV(&a.corners[0]);
+  Vector3 dir = c - a.pos;
+  dir.y = 0;
+  float dist = dir.magnitude();
+  float remaining = Remaining(a);
+  bool atEnd = (a.cornerFlags[last] & DT_STRAIGHTPATH_END) != 0;
+  if (atEnd && remaining <= std::max(a.p.stoppingDistance, 0.01f)) {
+    a.dvel = Vector3::zero();
+    return;
+  }
+  float speed = a.p.speed;
+  if (a.p.autoBraking && atEnd && a.p.acceleration > 0) {
+    float brake = a.p.speed * a.p.speed / (2 * a.p.acceleration);
+    float left = remaining - a.p.stoppingDistance;
+    if (left < brake) speed *= std::max(left / brake, 0.0f);
+  }
+  a.dvel = dist > 1e-5f ? dir / dist * speed : Vector3::zero();
+}
+
+// The desired velocity bent around neighbours (by priority) and obstacles.
+void AgentSim::Impl::Avoid(Agent& a, const std::vector<Agent*>& list) {
+  if (a.link.active) return;
+  if (a.dvel.sqrMagnitude() < 1e-8f) {
+    a.nvel = Vector3::zero();
+    return;
+  }
+  avoid->reset();
+  float range = a.p.radius * 2 + a.p.speed * 2.5f;
+  bool any = false;
+  for (Agent* b : list) {
+    if (b == &a || b->link.active) continue;
+    if (b->p.priority > a.p.priority) continue;  // less important: it gives way to us
+    Vector3 d = b->pos - a.pos;
+    if (std::fabs(d.y) > (a.p.height + b->p.height) * 0.5f) continue;
+    d.y = 0;
+    if (d.magnitude() > range + b->p.radius) continue;
+    // Equal priority: the usual reciprocal split. More important: we take it all,
+    // which the reciprocal formula gives for a velocity of 2 v_b - v_a.
+    Vector3 bv = b->p.priority == a.p.priority ? b->vel : b->vel * 2.0f - a.vel;
+    avoid->addCircle(V(b->pos), b->p.radius, V(bv), V(b->dvel));
+    any = true;
+  }
+  for (size_t i = 1; i < obstacles.size(); ++i) {
+    const Obstacle& o = obstacles[i];
+    if (!o.used) continue;
+    Vector3 d = o.center - a.pos;
+    d.y = 0;
+    if (d.magnitude() > range + o.radius) continue;
+    Vector3 ov = a.vel * -1.0f;  // standing still, and it does not give way
+    Vector3 zero{0, 0, 0};
+    Vector3 c{o.center.x, a.pos.y, o.center.z};
+    avoid->addCircle(V(c), o.radius, V(ov), V(zero));
+    any = true;
+  }
+  if (!any) {
+    a.nvel = a.dvel;
+    return;
+  }
+  float nv[3];
+  avoid->sampleVelocityAdaptive(V(a.pos), a.p.radius, a.p.speed, V(a.vel), V(a.dvel), nv, &avoidParams);
+  a.nvel = ToV(nv);
+}
+
 void AgentSim::Update(float dt) {
   if (dt <= 0) return;
   Impl& I = *impl_;
@@ -322,102 +421,11 @@ void AgentSim::Update(float dt) {
   for (auto& a : I.agents)
     if (a && a->used) list.push_back(a.get());
 
-  // 1. Links and desired velocities.
-  for (Agent* a : list) {
-    if (a->link.active) {
-      a->dvel = a->nvel = Vector3::zero();
-      continue;
-    }
-    if (!a->hasPath || a->stopped) {
-      a->dvel = Vector3::zero();
-      continue;
-    }
-    I.RefreshCorners(*a);
-    if (a->ncorners == 0) {
-      a->dvel = Vector3::zero();
-      continue;
-    }
-    // Reaching the start of an off-mesh link: step onto it.
-    int last = a->ncorners - 1;
-    if ((a->cornerFlags[last] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) && last == 0) {
-      Vector3 c = ToV(&a->corners[0]);
-      if (Dist2D(a->pos, c) < std::max(a->p.radius, 0.25f)) {
-        dtPolyRef refs[2];
-        float sp[3], ep[3];
-        dtPolyRef linkRef = a->cornerPolys[0];
-        if (a->corridor.moveOverOffmeshConnection(linkRef, refs, sp, ep, I.query)) {
-          const dtOffMeshConnection* con = I.mesh->impl().mesh->getOffMeshConnectionByRef(linkRef);
-          a->link = LinkTraversal{true, ToV(sp), ToV(ep), con ? con->userId : 0u};
-          a->linkT = 0;
-          a->vel = a->dvel = a->nvel = Vector3::zero();
-          continue;
-        }
-      }
-    }
-    Vector3 c = ToV(&a->corners[0]);
-    Vector3 dir = c - a->pos;
-    dir.y = 0;
-    float dist = dir.magnitude();
-    float remaining = I.Remaining(*a);
-    bool atEnd = (a->cornerFlags[last] & DT_STRAIGHTPATH_END) != 0;
-    if (atEnd && remaining <= std::max(a->p.stoppingDistance, 0.01f)) {
-      a->dvel = Vector3::zero();
-      continue;
-    }
-    float speed = a->p.speed;
-    if (a->p.autoBraking && atEnd && a->p.acceleration > 0) {
-      float brake = a->p.speed * a->p.speed / (2 * a->p.acceleration);
-      float left = remaining - a->p.stoppingDistance;
-      if (left < brake) speed *= std::max(left / brake, 0.0f);
-    }
-    a->dvel = dist > 1e-5f ? dir / dist * speed : Vector3::zero();
-  }
+  // Every agent's desired velocity first, so avoidance sees its neighbours' new ones.
+  for (Agent* a : list) I.Steer(*a);
+  for (Agent* a : list) I.Avoid(*a, list);
 
-  // 2. Avoidance against neighbours by priority, and obstacles.
-  for (Agent* a : list) {
-    if (a->link.active) continue;
-    if (a->dvel.sqrMagnitude() < 1e-8f) {
-      a->nvel = Vector3::zero();
-      continue;
-    }
-    I.avoid->reset();
-    float range = a->p.radius * 2 + a->p.speed * 2.5f;
-    bool any = false;
-    for (Agent* b : list) {
-      if (b == a || b->link.active) continue;
-      if (b->p.priority > a->p.priority) continue;  // less important: it gives way to us
-      Vector3 d = b->pos - a->pos;
-      if (std::fabs(d.y) > (a->p.height + b->p.height) * 0.5f) continue;
-      d.y = 0;
-      if (d.magnitude() > range + b->p.radius) continue;
-      // Equal priority: the usual reciprocal split. More important: we take it all,
-      // which the reciprocal formula gives for a velocity of 2 v_b - v_a.
-      Vector3 bv = b->p.priority == a->p.priority ? b->vel : b->vel * 2.0f - a->vel;
-      I.avoid->addCircle(V(b->pos), b->p.radius, V(bv), V(b->dvel));
-      any = true;
-    }
-    for (size_t i = 1; i < I.obstacles.size(); ++i) {
-      const Obstacle& o = I.obstacles[i];
-      if (!o.used) continue;
-      Vector3 d = o.center - a->pos;
-      d.y = 0;
-      if (d.magnitude() > range + o.radius) continue;
-      Vector3 ov = a->vel * -1.0f;  // standing still, and it does not give way
-      Vector3 zero{0, 0, 0};
-      Vector3 c{o.center.x, a->pos.y, o.center.z};
-      I.avoid->addCircle(V(c), o.radius, V(ov), V(zero));
-      any = true;
-    }
-    if (!any) {
-      a->nvel = a->dvel;
-      continue;
-    }
-    float nv[3];
-    I.avoid->sampleVelocityAdaptive(V(a->pos), a->p.radius, a->p.speed, V(a->vel), V(a->dvel), nv, &I.avoidParams);
-    a->nvel = ToV(nv);
-  }
-
-  // 3. Integrate, resolve overlaps, keep on the mesh.
+  // Integrate, resolve overlaps, keep on the mesh.
   for (Agent* a : list) {
     if (a->link.active) {
       if (a->p.autoTraverseOffMeshLink) {
