@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,45 @@ TEST_F(AnimatorTest, EventsFireOnTheFrameTheirTimeIsReached) {
   tw.Step(30);
   EXPECT_EQ(events->seen.size(), 1u);
   EXPECT_EQ(viaCallback, (std::vector<std::string>{"Die"}));
+}
+
+namespace {
+struct BrokenHandler : Behaviour, AnimationEventHandler {
+  int calls = 0;
+  void OnAnimationEvent(const std::string&) override {
+    ++calls;
+    throw std::runtime_error("handler broke");
+  }
+};
+int CountLines(const Log& log, const std::string& needle) {
+  int n = 0;
+  for (const auto& l : log.Lines()) n += l.find(needle) != std::string::npos ? 1 : 0;
+  return n;
+}
+}  // namespace
+
+TEST_F(AnimatorTest, AnEventHandlerThatThrowsIsSwitchedOffAndTheOthersStillHearEveryEvent) {
+  auto* broken = rig->AddComponent<BrokenHandler>();  // after EventLog on the same object
+  tw.Step(75);  // two loops of Idle: two IdleQuarter events
+  EXPECT_EQ(events->seen.size(), 2u);
+  EXPECT_EQ(broken->calls, 1);
+  EXPECT_FALSE(broken->enabled());
+  EXPECT_EQ(CountLines(tw->log(), "animation event 'IdleQuarter' of BrokenHandler on '" + rig->name() +
+                                      "' threw: handler broke"),
+            1);
+  // onEvent belongs to the animator: the animator goes off, and so do its events.
+  int callbacks = 0;
+  anim->onEvent = [&](const std::string&) {
+    ++callbacks;
+    throw std::runtime_error("callback broke");
+  };
+  tw.Step(120);
+  EXPECT_EQ(callbacks, 1);
+  EXPECT_EQ(events->seen.size(), 3u);
+  EXPECT_FALSE(anim->enabled());
+  EXPECT_EQ(CountLines(tw->log(), "animation event 'IdleQuarter' of Animator on '" + rig->name() +
+                                      "' threw: callback broke"),
+            1);
 }
 
 // The override layer only pulls the bones it animates, by its weight; fading the weight
