@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -128,6 +129,10 @@ struct Worker : Behaviour {
     if (waitFirst) co_await WaitForFrame();
     throw std::runtime_error("routine broke");
   }
+  Routine WaitsOnABrokenCondition() {
+    co_await WaitUntil([]() -> bool { throw std::runtime_error("condition broke"); });
+    j->push_back("condition passed");  // must never run
+  }
   Routine Outer() {
     j->push_back("outer starts");
     co_await Fails(true);
@@ -143,7 +148,7 @@ struct Worker : Behaviour {
 }  // namespace
 
 TEST(Faults, RoutinesAndDelayedCallsThatThrowSwitchTheirComponentOffOnce) {
-  enum class Kind { RoutineAtStart, RoutineAfterWait, NestedRoutine, DelayedCall, RepeatingCall };
+  enum class Kind { RoutineAtStart, RoutineAfterWait, NestedRoutine, WaitCondition, DelayedCall, RepeatingCall };
   struct Case {
     Kind kind;
     const char* logged;
@@ -152,6 +157,7 @@ TEST(Faults, RoutinesAndDelayedCallsThatThrowSwitchTheirComponentOffOnce) {
       {Kind::RoutineAtStart, "a routine of Worker on 'W' threw: routine broke"},
       {Kind::RoutineAfterWait, "a routine of Worker on 'W' threw: routine broke"},
       {Kind::NestedRoutine, "a routine of Worker on 'W' threw: routine broke"},
+      {Kind::WaitCondition, "a routine's wait condition of Worker on 'W' threw: condition broke"},
       {Kind::DelayedCall, "delayed call 'later' of Worker on 'W' threw: call broke"},
       {Kind::RepeatingCall, "delayed call 'again' of Worker on 'W' threw: call broke"},
   };
@@ -174,6 +180,7 @@ TEST(Faults, RoutinesAndDelayedCallsThatThrowSwitchTheirComponentOffOnce) {
       case Kind::RoutineAtStart: w->StartCoroutine(w->Fails(false)); break;
       case Kind::RoutineAfterWait: w->StartCoroutine(w->Fails(true)); break;
       case Kind::NestedRoutine: w->StartCoroutine(w->Outer()); break;
+      case Kind::WaitCondition: w->StartCoroutine(w->WaitsOnABrokenCondition()); break;
       case Kind::DelayedCall: w->Invoke("later", 0.05f, thrower); break;
       case Kind::RepeatingCall: w->InvokeRepeating("again", 0.05f, 0.05f, thrower); break;
     }
@@ -183,7 +190,8 @@ TEST(Faults, RoutinesAndDelayedCallsThatThrowSwitchTheirComponentOffOnce) {
     EXPECT_FALSE(w->enabled());
     EXPECT_FALSE(w->IsInvoking());
     EXPECT_TRUE(std::find(j.begin(), j.end(), "outer resumed") == j.end());
-    if (c.kind == Kind::DelayedCall || c.kind == Kind::RepeatingCall) EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(std::find(j.begin(), j.end(), "condition passed") == j.end());
+    EXPECT_EQ(calls, c.kind == Kind::DelayedCall || c.kind == Kind::RepeatingCall ? 1 : 0);
     // Its other routine stopped with it; the neighbour's goes on.
     size_t ticks = std::count(j.begin(), j.end(), "tick");
     tw.Step(3);

@@ -483,7 +483,11 @@ void World::RunRoutines() {
       case WaitCondition::Kind::Frame: ready = time_.frameCount > w.frame; break;
       case WaitCondition::Kind::ScaledTime: ready = time_.time >= w.until - 1e-9; break;
       case WaitCondition::Kind::RealTime: ready = time_.realtimeSinceStartup >= w.until - 1e-9; break;
-      case WaitCondition::Kind::Predicate: ready = !w.ready || w.ready(); break;
+      case WaitCondition::Kind::Predicate:
+        // The condition is the routine's own code: if it throws, the routine's owner is at fault.
+        ready = !w.ready;
+        if (w.ready) Guard(s->owner, "a routine's wait condition", [&] { ready = w.ready(); });
+        break;
     }
     if (ready) ResumeRoutine(s.get());
   }
