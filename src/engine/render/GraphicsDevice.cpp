@@ -16,7 +16,7 @@ using namespace gfx;
 
 namespace {
 
-Trash* g_trash = nullptr;  // non-null while a device exists
+gpu_detail::Trash* g_trash = nullptr;  // non-null while a device exists
 unsigned g_generation = 0;  // counts devices; objects made by an older one are re-uploaded
 
 std::shared_ptr<Texture> MakeRadialTexture(int size, float hardness) {
@@ -110,7 +110,7 @@ void Graphics::Device::EmptyTrash() {
   if (!trash.buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(trash.buffers.size()), trash.buffers.data());
   if (!trash.arrays.empty()) glDeleteVertexArrays(static_cast<GLsizei>(trash.arrays.size()), trash.arrays.data());
   if (!trash.textures.empty()) glDeleteTextures(static_cast<GLsizei>(trash.textures.size()), trash.textures.data());
-  trash = Trash{};
+  trash = gpu_detail::Trash{};
 }
 
 GLuint Graphics::Device::Compile(GLenum type, const char* body, std::string* error) {

@@ -4,6 +4,7 @@
 //   GraphicsDevice.cpp  the device: shaders, uploads, streamed batches, GL errors
 //   Graphics.cpp        the service: registration, the frame, the 2D layer, the overlay
 //   GraphicsScene.cpp   one camera's passes: opaque, sky, blob shadows, transparent
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -81,13 +82,12 @@ struct Plane {
 struct gpu_detail::Trash {
   std::vector<GLuint> buffers, arrays, textures;
 };
-using gpu_detail::Trash;
 
 // The GL objects of one context and the state the passes share.
 struct Graphics::Device {
   bool gles = false;
   gfx::Program standard, sky;
-  Trash trash;
+  gpu_detail::Trash trash;
   GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
   GLuint skyVao = 0, skyVbo = 0;
   std::shared_ptr<Texture> white, blob, dot;
