@@ -67,6 +67,8 @@ class Clock {
 class SystemClock : public Clock {
  public:
   DateTime Now() const override;
+  // The same instant as `t`, seen in the machine's time zone (with the offset in force then).
+  static DateTime LocalAt(const DateTime& t);
 };
 
 // A clock that says what it is told.
