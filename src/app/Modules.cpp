@@ -2,6 +2,9 @@
 
 #include "engine/core/World.h"
 
+#include <cstdio>
+#include <filesystem>
+
 #if HS_HAVE_INPUT
 #include "engine/input/Input.h"
 #endif
@@ -46,6 +49,12 @@
 #if HS_HAVE_GAME_MATCH
 #include "game/match/GameMatchControllerModule.h"
 #include "game/match/GameMatchModule.h"
+#endif
+#if HS_HAVE_SDK_NOTIFICATIONS
+#include "sdk/notifications/LocalNotifications.h"
+#endif
+#if HS_HAVE_GAME_REMINDERS
+#include "game/reminders/AlarmManager.h"
 #endif
 
 namespace app {
@@ -111,6 +120,12 @@ void RegisterModules(eng::World& world, const AppOptions& options) {
 #if HS_HAVE_UI
   eng::RegisterUiModule(world);
 #endif
+#if HS_HAVE_SDK_NOTIFICATIONS
+  sdk::notifications::RegisterNotificationsModule(world);
+#endif
+#if HS_HAVE_GAME_REMINDERS
+  RegisterGameRemindersModule(world);
+#endif
 #if HS_HAVE_GAME_API
   API::LogEvent::RegisterLogEventManager(world);
   RegisterGameSoundModule(world);
@@ -127,6 +142,22 @@ void RegisterModules(eng::World& world, const AppOptions& options) {
 #if HS_HAVE_GAME_MATCH
   RegisterGameMatchModule(world);
   RegisterGameMatchControllerModule(world);
+#endif
+}
+
+int ListNotifications(const std::string& dataDir) {
+#if HS_HAVE_SDK_NOTIFICATIONS
+  eng::Log log;
+  eng::SystemClock clock;
+  sdk::notifications::LocalNotificationService service(
+      std::filesystem::path(dataDir) / sdk::notifications::LocalNotificationService::kFileName, log,
+      [&clock] { return clock.Now(); });
+  std::fputs(sdk::notifications::FormatScheduled(service.Scheduled()).c_str(), stdout);
+  return 0;
+#else
+  (void)dataDir;
+  std::fputs("hideseek: this build has no local-notification service\n", stderr);
+  return 2;
 #endif
 }
 

@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
     std::fputs(app::UsageText().c_str(), stdout);
     return 0;
   }
+  if (opt.listNotifications)
+    return app::ListNotifications(opt.dataDir.empty() ? app::DefaultDataDir() : opt.dataDir);
 
   eng::PlatformOptions popts;
   popts.width = opt.width;
