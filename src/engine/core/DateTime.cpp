@@ -161,6 +161,10 @@ DateTime SystemClock::Now() const {
   return MachineLocal(secs, ticks - secs * DateTime::TicksPerSecond);
 }
 
+int64_t DateTime::unixSeconds() const {
+  return FloorDiv(utcTicks() - kUnixEpochDays * TicksPerDay, TicksPerSecond);
+}
+
 DateTime SystemClock::LocalAt(const DateTime& t) {
   int64_t unixTicks = t.utcTicks() - kUnixEpochDays * DateTime::TicksPerDay;
   int64_t secs = FloorDiv(unixTicks, DateTime::TicksPerSecond);

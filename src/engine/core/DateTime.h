@@ -35,6 +35,8 @@ class DateTime {
   // Local ticks since 0001-01-01T00:00 local; and the UTC instant in ticks.
   int64_t localTicks() const { return local_; }
   int64_t utcTicks() const { return local_ - int64_t(offset_) * 60 * TicksPerSecond; }
+  // Whole seconds since 1970-01-01T00:00Z (rounded down).
+  int64_t unixSeconds() const;
 
   DateTime Date() const;  // local midnight of the same day, same offset
   DateTime AddSeconds(double s) const;

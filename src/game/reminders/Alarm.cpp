@@ -51,7 +51,7 @@ void Alarm::Init() {
     // Keep the unreadable text under a key of its own for inspection and start with no
     // entries; the next start clears the platform's notifications anyway.
     std::string base = std::string(kEntriesKey) + ".unreadable-" +
-                       std::to_string(world_->clock().Now().utcTicks() / eng::DateTime::TicksPerSecond);
+                       std::to_string(world_->clock().Now().unixSeconds());
     std::string aside = base;
     for (int n = 1; prefs.HasKey(aside); ++n) aside = base + "-" + std::to_string(n);
     prefs.SetString(aside, text);

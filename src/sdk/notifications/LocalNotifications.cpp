@@ -18,7 +18,7 @@ namespace {
 
 // The first of <file>.unreadable-<stamp>, -<stamp>-1, -<stamp>-2 ... that does not exist.
 fs::path AsidePath(const fs::path& file, const eng::DateTime& now) {
-  std::string base = file.string() + ".unreadable-" + std::to_string(now.utcTicks() / eng::DateTime::TicksPerSecond);
+  std::string base = file.string() + ".unreadable-" + std::to_string(now.unixSeconds());
   fs::path p = base;
   std::error_code ec;
   for (int n = 1; fs::exists(p, ec); ++n) p = base + "-" + std::to_string(n);
