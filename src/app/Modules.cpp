@@ -2,9 +2,6 @@
 
 #include "engine/core/World.h"
 
-#include <cstdio>
-#include <filesystem>
-
 #if HS_HAVE_INPUT
 #include "engine/input/Input.h"
 #endif
@@ -142,22 +139,6 @@ void RegisterModules(eng::World& world, const AppOptions& options) {
 #if HS_HAVE_GAME_MATCH
   RegisterGameMatchModule(world);
   RegisterGameMatchControllerModule(world);
-#endif
-}
-
-int ListNotifications(const std::string& dataDir) {
-#if HS_HAVE_SDK_NOTIFICATIONS
-  eng::Log log;
-  eng::SystemClock clock;
-  sdk::notifications::LocalNotificationService service(
-      std::filesystem::path(dataDir) / sdk::notifications::LocalNotificationService::kFileName, log,
-      [&clock] { return clock.Now(); });
-  std::fputs(sdk::notifications::FormatScheduled(service.Scheduled()).c_str(), stdout);
-  return 0;
-#else
-  (void)dataDir;
-  std::fputs("hideseek: this build has no local-notification service\n", stderr);
-  return 2;
 #endif
 }
 

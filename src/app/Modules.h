@@ -15,7 +15,5 @@ namespace app {
 
 std::unique_ptr<eng::Platform> CreateWindowedPlatform(const eng::PlatformOptions& options, std::string* error);
 void RegisterModules(eng::World& world, const AppOptions& options);
-// Prints the local notifications scheduled in `dataDir`, soonest first; the exit code.
-int ListNotifications(const std::string& dataDir);
 
 }  // namespace app

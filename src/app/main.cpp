@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AppOptions.h"
+#include "ListNotifications.h"
 #include "Modules.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Platform.h"
