@@ -45,6 +45,7 @@ std::string UsageText() {
          "  --fullscreen         fullscreen window\n"
          "  --mute               no sound\n"
          "  --quiet              switch the debug log off (errors are still shown)\n"
+         "  --list-notifications print the scheduled reminders (local time, soonest first) and exit\n"
          "  --help               this text\n";
 }
 
@@ -75,6 +76,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     else if (a == "--mute") o.mute = true;
     else if (a == "--quiet") o.debugLog = false;
     else if (a == "--gallery") o.scene = "Scenes/Gallery";
+    else if (a == "--list-notifications") o.listNotifications = true;
     else if (a == "--frames") {
       auto v = value("a whole number of frames");
       if (!v) return std::nullopt;

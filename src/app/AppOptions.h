@@ -25,6 +25,7 @@ struct AppOptions {
   bool fullscreen = false;
   bool mute = false;
   bool debugLog = true;
+  bool listNotifications = false;  // print the scheduled reminders and exit
 };
 
 // Parses argv; on a bad flag or value returns nullopt and fills *error with one line.

@@ -47,6 +47,12 @@
 #include "game/match/GameMatchControllerModule.h"
 #include "game/match/GameMatchModule.h"
 #endif
+#if HS_HAVE_SDK_NOTIFICATIONS
+#include "sdk/notifications/LocalNotifications.h"
+#endif
+#if HS_HAVE_GAME_REMINDERS
+#include "game/reminders/AlarmManager.h"
+#endif
 
 namespace app {
 
@@ -110,6 +116,12 @@ void RegisterModules(eng::World& world, const AppOptions& options) {
 #endif
 #if HS_HAVE_UI
   eng::RegisterUiModule(world);
+#endif
+#if HS_HAVE_SDK_NOTIFICATIONS
+  sdk::notifications::RegisterNotificationsModule(world);
+#endif
+#if HS_HAVE_GAME_REMINDERS
+  RegisterGameRemindersModule(world);
 #endif
 #if HS_HAVE_GAME_API
   API::LogEvent::RegisterLogEventManager(world);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AppOptions.h"
+#include "ListNotifications.h"
 #include "Modules.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Platform.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     std::fputs(app::UsageText().c_str(), stdout);
     return 0;
   }
+  if (opt.listNotifications)
+    return app::ListNotifications(opt.dataDir.empty() ? app::DefaultDataDir() : opt.dataDir);
 
   eng::PlatformOptions popts;
   popts.width = opt.width;

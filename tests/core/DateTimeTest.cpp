@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "engine/core/DateTime.h"
 
 using namespace eng;
@@ -45,4 +49,19 @@ TEST(DateTime, MidnightDayAndSecondDifferences) {
   EXPECT_EQ(WholeSecondsBetween(a, u), 0);
   EXPECT_EQ(a.AddDays(1).ToRoundTrip(), "2024-03-06T00:30:00.0000000+07:00");
   EXPECT_EQ(a.AddSeconds(0.5).ToRoundTrip(), "2024-03-05T00:30:00.5000000+07:00");
+}
+
+TEST(DateTime, UnixSecondsAndTheMachineZone) {
+  EXPECT_EQ(DateTime::ParseRoundTrip("1970-01-01T07:00:01.0000000+07:00")->unixSeconds(), 1);
+  EXPECT_EQ(DateTime::ParseRoundTrip("1969-12-31T23:59:59.5000000+00:00")->unixSeconds(), -1);  // rounded down
+  // A POSIX zone string needs no zone database: seven hours east of UTC.
+  std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
+  bool had = std::getenv("TZ") != nullptr;
+  setenv("TZ", "XYZ-7", 1);
+  tzset();
+  DateTime t = SystemClock::LocalAt(*DateTime::ParseRoundTrip("2024-03-05T22:30:00.2500000-05:00"));
+  EXPECT_EQ(t.ToRoundTrip(), "2024-03-06T10:30:00.2500000+07:00");
+  if (had) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
 }

@@ -59,3 +59,17 @@ TEST(Prefs, CorruptStoreIsMovedAsideAndReplaced) {
   EXPECT_TRUE(aside);
   EXPECT_TRUE(log.Contains("moved it to"));
 }
+
+// Prefix listing compares bytes: no LIKE wildcards, no case folding, multi-byte keys intact.
+TEST(Prefs, KeysWithPrefixMatchBytesExactly) {
+  test::TestWorld sqliteWorld;
+  MemoryPrefs memory;
+  for (Prefs* p : {&sqliteWorld->prefs(), static_cast<Prefs*>(&memory)}) {
+    for (const char* k : {"ALARM_a", "ALARM_b", "alarm_c", "ALARMXd", "Alarm", "ALARM_é", "ALARM", "BALARM_e"})
+      p->SetInt(k, 1);
+    EXPECT_EQ(p->KeysWithPrefix("ALARM_"), (std::vector<std::string>{"ALARM_a", "ALARM_b", "ALARM_é"}));
+    EXPECT_EQ(p->KeysWithPrefix("ALARM_é"), (std::vector<std::string>{"ALARM_é"}));
+    EXPECT_TRUE(p->KeysWithPrefix("%").empty());
+    EXPECT_EQ(p->KeysWithPrefix("").size(), 8u);
+  }
+}

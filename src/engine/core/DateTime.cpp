@@ -142,16 +142,33 @@ int64_t WholeSecondsBetween(const DateTime& a, const DateTime& b) {
   return (a.utcTicks() - b.utcTicks()) / DateTime::TicksPerSecond;
 }
 
+namespace {
+// The instant `secs` (+ `fraction` ticks) since the Unix epoch in the machine's time zone.
+DateTime MachineLocal(int64_t secs, int64_t fraction) {
+  std::time_t tt = static_cast<std::time_t>(secs);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  int offsetMinutes = static_cast<int>(tm.tm_gmtoff / 60);
+  return DateTime::FromUnix(secs, fraction, offsetMinutes);
+}
+}  // namespace
+
 DateTime SystemClock::Now() const {
   using namespace std::chrono;
   auto now = system_clock::now();
   auto ticks = duration_cast<nanoseconds>(now.time_since_epoch()).count() / 100;
   int64_t secs = FloorDiv(ticks, DateTime::TicksPerSecond);
-  std::time_t tt = static_cast<std::time_t>(secs);
-  std::tm tm{};
-  localtime_r(&tt, &tm);
-  int offsetMinutes = static_cast<int>(tm.tm_gmtoff / 60);
-  return DateTime::FromUnix(secs, ticks - secs * DateTime::TicksPerSecond, offsetMinutes);
+  return MachineLocal(secs, ticks - secs * DateTime::TicksPerSecond);
+}
+
+int64_t DateTime::unixSeconds() const {
+  return FloorDiv(utcTicks() - kUnixEpochDays * TicksPerDay, TicksPerSecond);
+}
+
+DateTime SystemClock::LocalAt(const DateTime& t) {
+  int64_t unixTicks = t.utcTicks() - kUnixEpochDays * DateTime::TicksPerDay;
+  int64_t secs = FloorDiv(unixTicks, DateTime::TicksPerSecond);
+  return MachineLocal(secs, unixTicks - secs * DateTime::TicksPerSecond);
 }
 
 }  // namespace eng

@@ -35,6 +35,8 @@ class DateTime {
   // Local ticks since 0001-01-01T00:00 local; and the UTC instant in ticks.
   int64_t localTicks() const { return local_; }
   int64_t utcTicks() const { return local_ - int64_t(offset_) * 60 * TicksPerSecond; }
+  // Whole seconds since 1970-01-01T00:00Z (rounded down).
+  int64_t unixSeconds() const;
 
   DateTime Date() const;  // local midnight of the same day, same offset
   DateTime AddSeconds(double s) const;
@@ -67,6 +69,8 @@ class Clock {
 class SystemClock : public Clock {
  public:
   DateTime Now() const override;
+  // The same instant as `t`, seen in the machine's time zone (with the offset in force then).
+  static DateTime LocalAt(const DateTime& t);
 };
 
 // A clock that says what it is told.

@@ -207,6 +207,10 @@ Color JsonNode::GetColor(std::string_view key, Color def) const {
   return n.IsNull() ? def : n.AsColor();
 }
 
+std::string JsonQuote(std::string_view text) {
+  return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string JsonNode::Dump() const { return node_ ? J(node_).dump() : "null"; }
 
 }  // namespace eng

@@ -79,6 +79,10 @@ class JsonNode {
   std::string path_;
 };
 
+// `text` as a JSON string literal, quotes included (invalid UTF-8 becomes U+FFFD), for the
+// few places that write small records by hand.
+std::string JsonQuote(std::string_view text);
+
 class JsonDocument : public std::enable_shared_from_this<JsonDocument> {
  public:
   // Parses text; throws ContentError naming `sourceName` and the line/column on bad JSON.

@@ -30,6 +30,13 @@ std::string MemoryPrefs::GetString(const std::string& key, const std::string& de
   return def;
 }
 
+std::vector<std::string> MemoryPrefs::KeysWithPrefix(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (auto it = values_.lower_bound(prefix); it != values_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+    out.push_back(it->first);
+  return out;
+}
+
 // ---- SqlitePrefs ---------------------------------------------------------------------------
 // One table: key, type (0 int, 1 float, 2 text), value. Statements are prepared once and
 // every key and value is a bound parameter.
@@ -44,9 +51,10 @@ struct SqlitePrefs::Impl {
   sqlite3_stmt* has = nullptr;
   sqlite3_stmt* del = nullptr;
   sqlite3_stmt* delAll = nullptr;
+  sqlite3_stmt* prefixed = nullptr;
   Log* log = nullptr;
   ~Impl() {
-    for (auto* s : {get, put, has, del, delAll})
+    for (auto* s : {get, put, has, del, delAll, prefixed})
       if (s) sqlite3_finalize(s);
     if (db) sqlite3_close(db);
   }
@@ -112,7 +120,10 @@ std::unique_ptr<SqlitePrefs::Impl> TryOpen(const std::string& path, std::string*
             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value;",
             &impl->put) ||
       !prep("SELECT 1 FROM prefs WHERE key = ?1;", &impl->has) || !prep("DELETE FROM prefs WHERE key = ?1;", &impl->del) ||
-      !prep("DELETE FROM prefs;", &impl->delAll)) {
+      !prep("DELETE FROM prefs;", &impl->delAll) ||
+      // A byte comparison on the key as a blob keeps LIKE's wildcards and case folding out.
+      !prep("SELECT key FROM prefs WHERE substr(CAST(key AS BLOB), 1, length(?1)) = ?1 ORDER BY CAST(key AS BLOB);",
+            &impl->prefixed)) {
     *why = sqlite3_errmsg(impl->db);
     return nullptr;
   }
@@ -200,6 +211,18 @@ void SqlitePrefs::DeleteAll() {
   sqlite3_reset(impl_->delAll);
   if (sqlite3_step(impl_->delAll) != SQLITE_DONE) impl_->Fail("delete failed");
   sqlite3_reset(impl_->delAll);
+}
+
+std::vector<std::string> SqlitePrefs::KeysWithPrefix(const std::string& prefix) const {
+  std::vector<std::string> out;
+  sqlite3_reset(impl_->prefixed);
+  sqlite3_bind_blob(impl_->prefixed, 1, prefix.data(), int(prefix.size()), SQLITE_TRANSIENT);
+  while (sqlite3_step(impl_->prefixed) == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(impl_->prefixed, 0);
+    out.emplace_back(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(impl_->prefixed, 0)));
+  }
+  sqlite3_reset(impl_->prefixed);
+  return out;
 }
 
 }  // namespace eng

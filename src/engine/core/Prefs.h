@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace eng {
 
@@ -23,6 +24,8 @@ class Prefs {
   virtual bool HasKey(const std::string& key) const = 0;
   virtual void DeleteKey(const std::string& key) = 0;
   virtual void DeleteAll() = 0;
+  // Every stored key that starts with `prefix` (case-sensitive), in byte order.
+  virtual std::vector<std::string> KeysWithPrefix(const std::string& prefix) const = 0;
 };
 
 // In-memory store for tests and tools.
@@ -37,6 +40,7 @@ class MemoryPrefs : public Prefs {
   bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
   void DeleteKey(const std::string& key) override { values_.erase(key); }
   void DeleteAll() override { values_.clear(); }
+  std::vector<std::string> KeysWithPrefix(const std::string& prefix) const override;
 
  private:
   std::map<std::string, std::variant<int, float, std::string>> values_;
@@ -58,6 +62,7 @@ class SqlitePrefs : public Prefs {
   bool HasKey(const std::string& key) const override;
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
+  std::vector<std::string> KeysWithPrefix(const std::string& prefix) const override;
   const std::string& path() const { return path_; }
 
   struct Impl;

@@ -44,6 +44,7 @@ struct WorldConfig {
   uint64_t seed = 1;
   std::filesystem::path dataDir;               // profile, logs; created when missing
   std::vector<std::filesystem::path> contentRoots;  // generated content first, then source
+  std::string productName = "Tolvik Hide & Seek";  // the application's name as players see it
   bool sqlitePrefs = true;                     // false: in-memory store
 };
 
