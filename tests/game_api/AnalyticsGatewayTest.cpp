@@ -78,6 +78,15 @@ TEST(AnalyticsGateway, TheFirstOpenEventGoesOutOncePerInstallation) {
   EXPECT_EQ(sw.Lines("attribution.jsonl").size(), 1u);
 }
 
+TEST(AnalyticsGateway, WithoutAnIdentifierTheFirstOpenEventIsNotSentAndStaysDue) {
+  ServicesWorld sw;
+  sw.events->AdjustFirstOpenEventId.clear();
+  sw.test().Step(5);
+  EXPECT_TRUE(sw.world().log().Contains("no AdjustFirstOpenEventId is authored"));
+  EXPECT_TRUE(sw.Lines("attribution.jsonl").empty());
+  EXPECT_EQ(sw.world().prefs().GetInt("FirstOpenEvent", 0), 0);
+}
+
 TEST(AnalyticsGateway, AdGatewayCallsSendTheirEvents) {
   ServicesWorld sw;
   auto* ev = sw.events;

@@ -66,6 +66,12 @@ eng::Routine LogEventManager::FirstOpenReport() {
   world().log().Info("LogFirstEvent");
   eng::Prefs& prefs = world().prefs();
   if (prefs.GetInt(kFirstOpenKey, 0) != 0) co_return;
+  if (AdjustFirstOpenEventId.empty()) {
+    // Sending an event without its identifier would record nothing useful and use up the
+    // once-per-installation report.
+    world().log().Error("LogEventManager: no AdjustFirstOpenEventId is authored; the first-open event is not sent");
+    co_return;
+  }
   world().log().Info("LogFirstOpenEvent " + AdjustFirstOpenEventId);
   world().GetService<sdk::analytics::AttributionService>()->TrackEvent(AdjustFirstOpenEventId);
   prefs.SetInt(kFirstOpenKey, 1);
