@@ -25,6 +25,25 @@ bool ParseDouble(const std::string& s, double lo, double hi, double* out) {
   return true;
 }
 
+// The SDK stand-ins' flags: NotMine when args[i] is none of them, Bad with *error filled.
+enum class StandInFlag { NotMine, Taken, Bad };
+StandInFlag ParseStandInOption(const std::vector<std::string>& args, size_t& i, AppOptions& o, std::string* error) {
+  const std::string& a = args[i];
+  if (a == "--no-analytics") o.noAnalytics = true;
+  else if (a == "--remote-unavailable") o.remoteUnavailable = true;
+  else if (a == "--remote-fetch-fails") o.remoteFetchFails = true;
+  else if (a == "--remote-config") {
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      *error = a + " needs a value (a JSON file of remote values)";
+      return StandInFlag::Bad;
+    }
+    o.remoteConfigFile = args[++i];
+  } else {
+    return StandInFlag::NotMine;
+  }
+  return StandInFlag::Taken;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -46,6 +65,10 @@ std::string UsageText() {
          "  --mute               no sound\n"
          "  --quiet              switch the debug log off (errors are still shown)\n"
          "  --list-notifications print the scheduled reminders (local time, soonest first) and exit\n"
+         "  --no-analytics       write no analytics or attribution events (files in DIR/analytics)\n"
+         "  --remote-config FILE remote configuration values (JSON object); without it the fetch fails\n"
+         "  --remote-unavailable the remote-configuration service does not start\n"
+         "  --remote-fetch-fails every remote fetch fails (the defaults apply)\n"
          "  --help               this text\n";
 }
 
@@ -128,6 +151,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       long long px = 0;
       if (!ParseInt(*v, 64, 16384, &px)) return bad(*v, "a size in pixels from 64 to 16384");
       (a == "--width" ? o.width : o.height) = static_cast<int>(px);
+    } else if (StandInFlag f = ParseStandInOption(args, i, o, error); f != StandInFlag::NotMine) {
+      if (f == StandInFlag::Bad) return std::nullopt;
     } else {
       *error = "unknown option '" + a + "' (try --help)";
       return std::nullopt;

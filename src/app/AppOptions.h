@@ -26,6 +26,12 @@ struct AppOptions {
   bool mute = false;
   bool debugLog = true;
   bool listNotifications = false;  // print the scheduled reminders and exit
+
+  // SDK stand-ins (more of their settings live in files under <data-dir>/sdk/).
+  bool noAnalytics = false;          // write no analytics or attribution events
+  std::string remoteConfigFile;      // remote values as JSON; empty: every fetch fails
+  bool remoteUnavailable = false;    // the remote-configuration service does not start
+  bool remoteFetchFails = false;     // every remote fetch fails
 };
 
 // Parses argv; on a bad flag or value returns nullopt and fills *error with one line.

@@ -35,7 +35,14 @@
 #endif
 #if HS_HAVE_GAME_API
 #include "game/api/LogEventManager.h"
+#include "game/api/RemoteConfigManager.h"
 #include "game/api/SoundManager.h"
+#endif
+#if HS_HAVE_SDK_ANALYTICS
+#include "sdk/analytics/Analytics.h"
+#endif
+#if HS_HAVE_SDK_REMOTECONFIG
+#include "sdk/remoteconfig/RemoteConfig.h"
 #endif
 #if HS_HAVE_GAME_UI_FRAMEWORK
 #include "game/ui/framework/UiFrameworkModule.h"
@@ -123,8 +130,28 @@ void RegisterModules(eng::World& world, const AppOptions& options) {
 #if HS_HAVE_GAME_REMINDERS
   RegisterGameRemindersModule(world);
 #endif
+  // SDK stand-ins: settings files in <data-dir>/sdk/, then the command line on top.
+#if HS_HAVE_SDK_ANALYTICS
+  {
+    const auto& data = world.config().dataDir;
+    sdk::analytics::Settings s = sdk::analytics::LoadSettings(data / "sdk" / "analytics.json", data, world.log());
+    if (options.noAnalytics) s.enabled = false;
+    sdk::analytics::RegisterAnalyticsModule(world, s);
+  }
+#endif
+#if HS_HAVE_SDK_REMOTECONFIG
+  {
+    const auto& data = world.config().dataDir;
+    sdk::remoteconfig::Settings s = sdk::remoteconfig::LoadSettings(data / "sdk" / "remoteconfig.json", data, world.log());
+    if (!options.remoteConfigFile.empty()) s.valuesFile = options.remoteConfigFile;
+    s.unavailable = s.unavailable || options.remoteUnavailable;
+    s.fetchFails = s.fetchFails || options.remoteFetchFails;
+    sdk::remoteconfig::RegisterRemoteConfigModule(world, s);
+  }
+#endif
 #if HS_HAVE_GAME_API
   API::LogEvent::RegisterLogEventManager(world);
+  API::RemoteConfig::RegisterRemoteConfigManager(world);
   RegisterGameSoundModule(world);
 #endif
 #if HS_HAVE_GAME_DATA

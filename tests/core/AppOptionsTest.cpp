@@ -26,3 +26,21 @@ TEST(AppOptions, GoodAndBadCommandLines) {
     EXPECT_NE(err.find(b.msg), std::string::npos) << err;
   }
 }
+
+TEST(AppOptions, StandInFlags) {
+  std::string err;
+  auto o = app::ParseOptions({"--no-analytics", "--remote-config", "values.json", "--remote-unavailable",
+                              "--remote-fetch-fails"}, &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_TRUE(o->noAnalytics);
+  EXPECT_EQ(o->remoteConfigFile, "values.json");
+  EXPECT_TRUE(o->remoteUnavailable);
+  EXPECT_TRUE(o->remoteFetchFails);
+  auto d = app::ParseOptions({}, &err);
+  EXPECT_FALSE(d->noAnalytics || d->remoteUnavailable || d->remoteFetchFails || !d->remoteConfigFile.empty());
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--remote-config"}, {"--remote-config", ""}}) {
+    err.clear();
+    EXPECT_FALSE(app::ParseOptions(bad, &err));
+    EXPECT_NE(err.find("--remote-config needs a value"), std::string::npos) << err;
+  }
+}

@@ -68,7 +68,8 @@ void CreateManagers(eng::World& w) {
   RegisterGameDataModule(w);
   API::LogEvent::RegisterLogEventManager(w);
   eng::GameObject* go = w.CreateGameObject("Managers");
-  go->AddComponent<API::LogEvent::LogEventManager>();
+  // No remote configuration here to hold events back: they go out as they are logged.
+  go->AddComponent<API::LogEvent::LogEventManager>()->sendGate = [] { return true; };
   go->AddComponent<StaticDataManagerTolvik>();
   go->AddComponent<DynamicDataManagerTolvik>();
 }

@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 namespace fuzz {
 
 void ReleaseDataWorlds();
+void ReleaseServicesWorld();
 
 namespace {
 
@@ -94,6 +95,7 @@ bool LogNamesAFile(eng::World& w, const std::string& input) {
 void ReleaseFuzzWorlds() {
   g_content.reset();
   ReleaseDataWorlds();
+  ReleaseServicesWorld();
 }
 
 void FuzzPrefab(const uint8_t* data, size_t size) {

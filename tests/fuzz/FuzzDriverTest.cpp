@@ -243,6 +243,17 @@ std::vector<std::string> UiScriptSeeds() {
   return s;
 }
 
+std::vector<std::string> RemoteValuesSeeds() {
+  std::string app = ReadFile(FuzzDir() / ".." / "app" / "remote_values.json");
+  return {app,
+          R"({"b": true, "i": 7, "f": 0.1, "s": "a\r\nb\r"})",
+          R"({"b": "TRUE ", "i": "-2147483648", "f": "1e38", "s": ""})",
+          R"({"i": 2147483648, "f": 1e39, "b": "maybe"})",
+          R"({"i": -9223372036854775809, "f": "nan", "s": null})",
+          R"({"f": 1e-50, "i": "0x10", "b": 1})",
+          "[1]", "", "{\"b\": tru", R"({"s": {"x": 1}})"};
+}
+
 const Corpus kCorpora[] = {
     {"Json", fuzz::FuzzJson, JsonSeeds, 20},
     {"DateTime", fuzz::FuzzDateTime, DateTimeSeeds, 60},
@@ -255,6 +266,7 @@ const Corpus kCorpora[] = {
     {"MapRecord", fuzz::FuzzMapRecord, MapRecordSeeds, 60},
     {"StoredProfile", fuzz::FuzzStoredProfile, StoredProfileSeeds, 10},
     {"Blueprint", fuzz::FuzzBlueprint, BlueprintSeeds, 40},
+    {"RemoteValues", fuzz::FuzzRemoteValues, RemoteValuesSeeds, 30},
 };
 
 class FuzzCorpus : public ::testing::TestWithParam<Corpus> {

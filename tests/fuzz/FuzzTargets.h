@@ -33,6 +33,9 @@ void FuzzStoredProfile(const uint8_t* data, size_t size);
 void FuzzBlueprint(const uint8_t* data, size_t size);
 // The UI driver's script parser.
 void FuzzUiScript(const uint8_t* data, size_t size);
+// A remote values file served by the remote-configuration stand-in and published by the
+// remote configuration manager: it always completes and every entry holds text of its type.
+void FuzzRemoteValues(const uint8_t* data, size_t size);
 
 // Tears down the worlds the content and data targets keep between inputs.
 void ReleaseFuzzWorlds();

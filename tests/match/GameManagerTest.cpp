@@ -10,6 +10,7 @@
 
 #include "MatchTestSupport.h"
 #include "engine/audio/AudioSource.h"
+#include "game/api/RemoteConfigManager.h"
 #include "game/api/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -588,6 +589,20 @@ TEST(GameManagerEnd, WinIsLoggedWithTheRole) {
     auto events = mw.Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "LogEvent level_cozy_house state=start role=" + role), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), "LogEvent level_cozy_house state=win role=" + role), 1);
+  }
+}
+
+// Without a switch of its own the controller reads the remote configuration's entry 0.
+TEST(GameManagerRole, TrialSkinsFollowTheFirstRemoteEntry) {
+  for (const char* data : {"True", "False"}) {
+    MatchWorld mw(6);
+    auto* rc = mw.world().CreateGameObject("Remote")->AddComponent<API::RemoteConfig::RemoteConfigManager>();
+    rc->adGateway.canInitFirebase = [] { return false; };  // keeps the authored value for the whole test
+    rc->RemoteData = {{"trial_skin_first_matches", API::RemoteConfig::RemoteConfigDataType::Bool, data}};
+    ASSERT_TRUE(mw.StartMatch(kHouse, std::nullopt));
+    ASSERT_TRUE(mw.test().StepUntil([&] { return mw.Opened("SelectRolePopup") == 1; }, 20));
+    mw.gm->SetupPlayerRole(Team::Seeker, false);
+    EXPECT_EQ(DynamicDataManagerTolvik::Ins->NumRandomSkin(), std::string(data) == "True" ? 1 : 0) << data;
   }
 }
 

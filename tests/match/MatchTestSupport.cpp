@@ -142,7 +142,8 @@ MatchWorld::MatchWorld(uint64_t seed, int tutorialStep) {
   if (tutorialStep) w.prefs().SetInt("Tutorial", tutorialStep);
 
   eng::GameObject* data = w.CreateGameObject("Managers");
-  data->AddComponent<API::LogEvent::LogEventManager>();
+  // No remote configuration here to hold events back: they go out as they are logged.
+  data->AddComponent<API::LogEvent::LogEventManager>()->sendGate = [] { return true; };
   data->AddComponent<StaticDataManagerTolvik>();
   data->AddComponent<DynamicDataManagerTolvik>();
 

@@ -3,6 +3,7 @@
 // headless one implement it; game code cannot tell them apart except by what is drawn.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Math.h"
 
@@ -38,8 +39,14 @@ class Platform {
   // Writes the last drawn frame as PNG; false with *error filled when it cannot.
   virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
   virtual void SetNeverSleep(bool /*on*/) {}
+  // Opens a web link in the user's browser. Only IsWebUrl links are opened (never a
+  // shell): a file: or custom-scheme link from content or remote data must not open local
+  // files or programs. False when refused or when it could not be opened.
   virtual bool OpenURL(const std::string& url) = 0;
 };
+
+// An http:// or https:// link with no spaces or control characters.
+bool IsWebUrl(std::string_view url);
 
 // No window, no GL, no audio: everything but drawing runs on it.
 class HeadlessPlatform : public Platform {
@@ -54,6 +61,7 @@ class HeadlessPlatform : public Platform {
   void SetScreenSize(Vector2 s) { screen_ = s; }
   bool SaveScreenshot(const std::string& path, std::string* error) override;
   bool OpenURL(const std::string& url) override;
+  // The last link OpenURL accepted (headless runs open nothing).
   const std::string& lastOpenedUrl() const { return lastUrl_; }
   void AdvanceClock() { now_ += step_; }
 

@@ -285,18 +285,8 @@ class SdlPlatform : public Platform {
   void SetNeverSleep(bool on) override { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); }
 
   bool OpenURL(const std::string& url) override {
-    // Only web links: a file: or custom-scheme URL from content or remote data must not
-    // open local files or programs.
     if (!IsWebUrl(url)) return false;
     return SDL_OpenURL(url.c_str()) == 0;
-  }
-
-  static bool IsWebUrl(const std::string& url) {
-    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
-    if (!starts("https://") && !starts("http://")) return false;
-    for (unsigned char c : url)
-      if (c < 0x21 || c == 0x7f) return false;
-    return true;
   }
 
  private:

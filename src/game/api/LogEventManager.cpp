@@ -5,10 +5,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
+#include "game/api/RemoteConfigManager.h"
+#include "sdk/analytics/Analytics.h"
 
 namespace API::LogEvent {
 
 namespace {
+
 std::string FormatValue(const Parameter::ValueType& v) {
   if (auto s = std::get_if<std::string>(&v)) return *s;
   if (auto i = std::get_if<int64_t>(&v)) return std::to_string(*i);
@@ -16,18 +19,31 @@ std::string FormatValue(const Parameter::ValueType& v) {
   std::snprintf(buf, sizeof buf, "%.6g", std::get<double>(v));
   return buf;
 }
+
+// "True"/"False", the text form the dashboards expect for flags.
+const char* FlagText(bool on) { return on ? "True" : "False"; }
+
 }  // namespace
 
 void LogEventManager::Awake() {
+  // The debug switch applies to the whole game. It only ever turns the log off: a log the
+  // command line silenced (--quiet) stays silent.
+  eng::Log& log = world().log();
+  log.SetEnabled(IsUseDebug && log.enabled());
   if (Ins && Ins != this) {
     // A manager from an earlier scene stays in charge.
-    world().log().SetEnabled(IsUseDebug);
     world().Destroy(transform()->root()->gameObject());
     return;
   }
   Ins = this;
   world().DontDestroyOnLoad(transform()->root()->gameObject());
-  world().log().SetEnabled(IsUseDebug);
+}
+
+void LogEventManager::OnEnable() {
+  // The social-network SDK would be initialised here; this build has none.
+  if (Ins != this || firstOpenStarted_) return;
+  firstOpenStarted_ = true;
+  StartCoroutine(FirstOpenReport());
 }
 
 void LogEventManager::OnDestroy() {
@@ -42,6 +58,27 @@ void LogEventManager::Deserialize(const eng::JsonNode& fields, eng::LoadContext&
   AdjustFirstOpenEventId = fields.GetString("AdjustFirstOpenEventId", AdjustFirstOpenEventId);
 }
 
+eng::Routine LogEventManager::FirstOpenReport() {
+  co_await eng::WaitUntil([this] {
+    auto* a = world().GetService<sdk::analytics::AttributionService>();
+    return a && a->IsEnabled();
+  });
+  world().log().Info("LogFirstEvent");
+  eng::Prefs& prefs = world().prefs();
+  if (prefs.GetInt(kFirstOpenKey, 0) != 0) co_return;
+  if (AdjustFirstOpenEventId.empty()) {
+    // Sending an event without its identifier would record nothing useful and use up the
+    // once-per-installation report.
+    world().log().Error("LogEventManager: no AdjustFirstOpenEventId is authored; the first-open event is not sent");
+    co_return;
+  }
+  world().log().Info("LogFirstOpenEvent " + AdjustFirstOpenEventId);
+  world().GetService<sdk::analytics::AttributionService>()->TrackEvent(AdjustFirstOpenEventId);
+  prefs.SetInt(kFirstOpenKey, 1);
+}
+
+// The replacement of the pattern [^0-9a-zA-Z]+ by "_", then lower case, written out by
+// hand: std::regex gives the same result here at many times the cost (and compile time).
 std::string LogEventManager::NormalizeEventName(std::string_view eventName) {
   std::string out;
   out.reserve(eventName.size());
@@ -73,10 +110,87 @@ void LogEventManager::LogFirebaseEvent(const std::string& eventName, const Param
   Send(eventName, &param, 1);
 }
 
+bool LogEventManager::ReadyToSend() const {
+  if (sendGate) return sendGate();
+  auto* rc = API::RemoteConfig::RemoteConfigManager::Ins;
+  return rc && rc->IsFetchComplete();
+}
+
 void LogEventManager::Send(const std::string& eventName, const Parameter* params, size_t count) {
-  std::string line = "LogEvent " + NormalizeEventName(eventName);
-  for (size_t i = 0; i < count; ++i) line += " " + params[i].Name + "=" + FormatValue(params[i].Value);
+  Event e{NormalizeEventName(eventName), std::vector<Parameter>(params, params + count)};
+  // Nothing may overtake an event that is still held.
+  if (held_.empty() && ReadyToSend()) Deliver(e);
+  else held_.push_back(std::move(e));
+}
+
+void LogEventManager::Update() {
+  if (held_.empty() || !ReadyToSend()) return;
+  std::deque<Event> due;
+  due.swap(held_);
+  for (const Event& e : due) Deliver(e);
+}
+
+void LogEventManager::Deliver(const Event& e) {
+  std::string line = "LogEvent " + e.name;
+  for (const Parameter& p : e.params) line += " " + p.Name + "=" + FormatValue(p.Value);
   world().log().Info(line);
+  auto* analytics = world().GetService<sdk::analytics::AnalyticsService>();
+  if (!analytics) return;
+  std::vector<sdk::analytics::Parameter> params;
+  params.reserve(e.params.size());
+  for (const Parameter& p : e.params)
+    std::visit([&](const auto& v) { params.push_back({p.Name, v}); }, p.Value);
+  analytics->LogEvent(e.name, params);
+}
+
+void LogEventManager::OnLevelStartLogEvent(const std::string& levelName) {
+  LogFirebaseEvent("level_" + levelName + "_start");
+}
+
+void LogEventManager::OnLevelCompleteLogEvent(const std::string& levelName) {
+  LogFirebaseEvent("level_" + levelName + "_complete");
+}
+
+void LogEventManager::OnUseItemLog(const std::string& ItemName, const std::string& levelName) {
+  LogFirebaseEvent("use_" + ItemName + "_level_" + levelName);
+}
+
+void LogEventManager::OnApplovinAdsRevenuePaid(const AdInfo& ad) {
+  char head[96];
+  std::snprintf(head, sizeof head, "FirebaseRevenue %.3f %.8g ", world().time().realtimeSinceStartup, ad.Revenue);
+  world().log().Info(head + ad.RevenuePrecision);
+  LogFirebaseEvent("ad_impression", {{"ad_platform", "Applovin"},
+                                     {"ad_source", ad.NetworkName},
+                                     {"ad_unit_name", ad.AdUnitIdentifier},
+                                     {"currency", "USD"},
+                                     {"value", ad.Revenue},
+                                     {"placement", ad.Placement},
+                                     {"country_code", adsCountryCode ? adsCountryCode() : std::string()},
+                                     {"ad_format", ad.AdFormat}});
+}
+
+void LogEventManager::OnApplovinAdsRevenueAdjust(const AdInfo& ad) {
+  char head[96];
+  std::snprintf(head, sizeof head, "AdjustRevenue %.3f %.8g ", world().time().realtimeSinceStartup, ad.Revenue);
+  world().log().Info(head + ad.RevenuePrecision);
+  if (auto* a = world().GetService<sdk::analytics::AttributionService>())
+    a->TrackAdRevenue({"applovin_max_sdk", ad.Revenue, "USD", ad.NetworkName, ad.AdUnitIdentifier, ad.Placement});
+}
+
+void LogEventManager::OnInterstitialNumReach(int numReach) {
+  LogFirebaseEvent("impdau_inter_passed", Parameter("ImpdauPassed", numReach));
+}
+
+void LogEventManager::OnRewardedVideoNumReach(int numReach) {
+  LogFirebaseEvent("impdau_reward_passed", Parameter("ImpdauPassed", numReach));
+}
+
+void LogEventManager::OnCallShowInterstitialAds(bool HasAds, const std::string& placement) {
+  LogFirebaseEvent("show_interstitial_ads", {{"has_ads", FlagText(HasAds)}, {"placement", placement}});
+}
+
+void LogEventManager::OnCallShowRewardedVideoAds(bool HasAds, const std::string& placement) {
+  LogFirebaseEvent("show_rewarded_ads", {{"has_ads", FlagText(HasAds)}, {"placement", placement}});
 }
 
 void RegisterLogEventManager(eng::World& world) {

@@ -16,6 +16,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/api/LogEventManager.h"
+#include "game/api/RemoteConfigManager.h"
 #include "game/api/SoundManager.h"
 #include "game/characters/BaseCharacterControllerTolvik.h"
 #include "game/characters/IBaseHiderControllerTolvik.h"
@@ -40,6 +41,12 @@ namespace {
 
 constexpr int kNoChildIndexOverride = 99;
 constexpr int kSpecialHiderSkin = 26;
+
+// The trial-skin switch: the remote configuration's first entry, a Boolean as text.
+bool RemoteTrialSkinsOn() {
+  auto* rc = API::RemoteConfig::RemoteConfigManager::Ins;
+  return rc && !rc->RemoteData.empty() && rc->RemoteData[0].IsTrue();
+}
 constexpr int kCountdownTickSfx = 5;
 constexpr int kTimeWarningSfx = 12;
 
@@ -324,7 +331,7 @@ void GameManagerTolvik::SetupPlayerRole(Team team, bool isSpecial) {
   }
   int h = profile->CurHammer();
   int skin = profile->CurSkin();
-  bool trialOn = FirstRemoteSetting && FirstRemoteSetting();
+  bool trialOn = FirstRemoteSetting ? FirstRemoteSetting() : RemoteTrialSkinsOn();
   if (!isSpecial && profile->NumRandomSkin() <= 4 && trialOn) {
     profile->SetNumRandomSkin(profile->NumRandomSkin() + 1);
     int skins = team == Team::Hider ? static_cast<int>(data->HiderSkinData->Data.size())

@@ -62,7 +62,8 @@ class GameManagerTolvik : public eng::Behaviour {
   // A fixed team instead of the role popup (command line and scenario runs).
   std::optional<Team> fixedRole;
   // The first remote setting: may the player get a random trial skin. Read when the role
-  // is set up; no setting means no trial skins.
+  // is set up. Unset: the remote configuration's entry 0 (no remote configuration means no
+  // trial skins); tests put their own switch here.
   std::function<bool()> FirstRemoteSetting;
 
   // Match state.
