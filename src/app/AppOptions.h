@@ -25,6 +25,8 @@ struct AppOptions {
   bool fullscreen = false;
   bool mute = false;
   bool debugLog = true;
+  std::string adsConfig;                // the ad stand-in's settings file (default: ads.json in the data dir)
+  std::vector<std::string> adsSettings;  // the ad stand-in's KEY=VALUE overrides, in order
 };
 
 // Parses argv; on a bad flag or value returns nullopt and fills *error with one line.

@@ -79,6 +79,41 @@ void LogEventManager::Send(const std::string& eventName, const Parameter* params
   world().log().Info(line);
 }
 
+void LogEventManager::OnInterstitialNumReach(int numReach) {
+  LogFirebaseEvent("impdau_inter_passed", Parameter("ImpdauPassed", numReach));
+}
+
+void LogEventManager::OnRewardedVideoNumReach(int numReach) {
+  LogFirebaseEvent("impdau_reward_passed", Parameter("ImpdauPassed", numReach));
+}
+
+void LogEventManager::OnCallShowInterstitialAds(bool HasAds, const std::string& placement) {
+  LogFirebaseEvent("show_interstitial_ads", {{"has_ads", HasAds ? "True" : "False"}, {"placement", placement}});
+}
+
+void LogEventManager::OnCallShowRewardedVideoAds(bool HasAds, const std::string& placement) {
+  LogFirebaseEvent("show_rewarded_ads", {{"has_ads", HasAds ? "True" : "False"}, {"placement", placement}});
+}
+
+void LogEventManager::OnApplovinAdsRevenuePaid(const AdImpressionInfo& a) {
+  world().log().Info("FirebaseRevenue " + FormatValue(world().time().realtimeSinceStartup) + " " + FormatValue(a.Revenue) +
+                     " " + a.RevenuePrecision);
+  LogFirebaseEvent("ad_impression", {{"ad_platform", "Applovin"},
+                                     {"ad_source", a.NetworkName},
+                                     {"ad_unit_name", a.AdUnitIdentifier},
+                                     {"currency", "USD"},
+                                     {"value", a.Revenue},
+                                     {"placement", a.Placement},
+                                     {"country_code", a.CountryCode},
+                                     {"ad_format", a.AdFormat}});
+}
+
+void LogEventManager::OnApplovinAdsRevenueAdjust(const AdImpressionInfo& a) {
+  // The attribution service's record goes out with its SDK; until then the log keeps it.
+  world().log().Info("AdjustRevenue " + FormatValue(world().time().realtimeSinceStartup) + " " + FormatValue(a.Revenue) +
+                     " " + a.RevenuePrecision);
+}
+
 void RegisterLogEventManager(eng::World& world) {
   world.registry().Register<LogEventManager>("LogEventManager");
 }

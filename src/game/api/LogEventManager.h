@@ -29,6 +29,17 @@ struct Parameter {
   ValueType Value;
 };
 
+// One paid ad impression as the ad gateway reports it.
+struct AdImpressionInfo {
+  double Revenue = 0;  // US dollars
+  std::string RevenuePrecision;
+  std::string NetworkName;
+  std::string AdUnitIdentifier;
+  std::string Placement;
+  std::string AdFormat;
+  std::string CountryCode;  // from the ad SDK's configuration
+};
+
 class LogEventManager : public eng::Behaviour {
  public:
   static inline LogEventManager* Ins = nullptr;
@@ -44,6 +55,15 @@ class LogEventManager : public eng::Behaviour {
   // For a list written in place: LogFirebaseEvent("Level_x", {{"state", "win"}, {"role", "hider"}}).
   void LogFirebaseEvent(const std::string& eventName, std::initializer_list<Parameter> param);
   void LogFirebaseEvent(const std::string& eventName, const Parameter& param);
+
+  // Ad reports (from the ad gateway).
+  void OnInterstitialNumReach(int numReach);   // "impdau_inter_passed", ImpdauPassed
+  void OnRewardedVideoNumReach(int numReach);  // "impdau_reward_passed", ImpdauPassed
+  void OnCallShowInterstitialAds(bool HasAds, const std::string& placement);  // "show_interstitial_ads"
+  void OnCallShowRewardedVideoAds(bool HasAds, const std::string& placement);  // "show_rewarded_ads"
+  // "ad_impression" to analytics; the attribution service's ad-revenue record.
+  void OnApplovinAdsRevenuePaid(const AdImpressionInfo& adInfo);
+  void OnApplovinAdsRevenueAdjust(const AdImpressionInfo& adInfo);
 
   // Every run of characters other than 0-9, a-z, A-Z becomes one '_', then all lower case:
   // "Level_Big House" -> "level_big_house".
