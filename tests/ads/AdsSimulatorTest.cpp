@@ -166,3 +166,30 @@ TEST(AdsSimulator, WithoutAKeyItNeverInitialises) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdsSimulator, BannerStaysUpThroughItsRefreshesAndPaysForEach) {
+  AdsSimulatorConfig c = FastConfig();
+  c.bannerRefreshSeconds = 2;
+  SimWorld s(c);
+  int paid = 0;
+  s.sim->Banner.OnAdRevenuePaidEvent.Add([&](const std::string&, const sdk::ads::AdInfo&) { ++paid; });
+  s.sim->CreateBanner("banner", sdk::ads::BannerPosition::BottomCenter);
+  s.sim->ShowBanner("banner");
+  ASSERT_TRUE(s.tw.StepUntil([&] { return s.sim->IsBannerVisible(); }, 2));
+  c.banner.fillRate = 0.5;
+  s.sim->SetConfig(c);
+  bool alwaysUp = true;
+  for (int i = 0; i < 60 * 9; ++i) {
+    s.tw.Step();
+    alwaysUp &= s.sim->IsBannerVisible();
+  }
+  EXPECT_TRUE(alwaysUp) << "a refresh that is loading or fails keeps the creative on screen";
+  EXPECT_GE(paid, 2);
+  EXPECT_LE(paid, 5) << "one impression when shown and one per filled refresh";
+  s.sim->HideBanner("banner");
+  EXPECT_FALSE(s.sim->IsBannerVisible());
+}
+
+}  // namespace

@@ -105,7 +105,7 @@ void AdsOverlay::Build() {
   titleBox->SetAnchoredPosition({0, -30});
   title_ = AddText(w, "Title", titleBox, 64, {1, 1, 1, 1});
   auto* subBox = Node(w, "SubtitleBox", card);
-  subBox->ApplyAnchorPreset("center-stretch");
+  subBox->ApplyAnchorPreset("middle-stretch");
   subBox->SetSizeWithCurrentAnchors(1, 80);
   subBox->SetAnchoredPosition({0, 20});
   subtitle_ = AddText(w, "Subtitle", subBox, 28, {0.92f, 0.95f, 1, 1});
@@ -145,13 +145,25 @@ void AdsOverlay::Build() {
   dTitleBox->ApplyAnchorPreset("top-stretch");
   dTitleBox->SetSizeWithCurrentAnchors(1, 90);
   AddText(w, "Title", dTitleBox, 44, {1, 1, 1, 1})->SetText("Mediation test ads");
+  // Four columns of lines (format, ad unit, state, counts) so the rows line up.
   auto* lines = Node(w, "LinesBox", dbg);
   lines->StretchToParent(0);
   lines->SetOffsetMin({60, 120});
   lines->SetOffsetMax({-60, -110});
-  debuggerText_ = AddText(w, "Lines", lines, 26, {0.9f, 0.93f, 1, 1});
-  debuggerText_->bestFit = false;
-  debuggerText_->alignment = eng::TextAnchor::UpperLeft;
+  const float columnStart[] = {0, 0.14f, 0.28f, 0.5f}, columnEnd[] = {0.14f, 0.28f, 0.5f, 1};
+  const char* names[] = {"Lines", "Units", "States", "Counts"};
+  for (int i = 0; i < 4; ++i) {
+    auto* col = Node(w, names[i], lines);
+    col->SetAnchors({columnStart[i], 0}, {columnEnd[i], 1});
+    col->SetSizeDelta({0, 0});
+    auto* t = col->gameObject()->AddComponent<eng::Text>();
+    t->fontSize = 26;
+    t->color = {0.9f, 0.93f, 1, 1};
+    t->alignment = eng::TextAnchor::UpperLeft;
+    t->wrap = false;
+    t->lineSpacing = 1.3f;
+    columns_[i] = t;
+  }
   auto* dClose = Node(w, "CloseButton", dbg);
   dClose->ApplyAnchorPreset("bottom");
   dClose->SetSizeDelta({240, 72});
@@ -191,7 +203,7 @@ void AdsOverlay::Refresh() {
       case AdFormat::AppOpen:
         title_->SetText("TEST APP-OPEN AD");
         card->color = {0.93f, 0.48f, 0.2f, 1};
-        countdown_->SetText("Welcome back!");
+        countdown_->SetText("Sponsored - tap CLOSE to go on to the game");
         break;
       default:
         title_->SetText("TEST INTERSTITIAL");
@@ -199,25 +211,33 @@ void AdsOverlay::Refresh() {
         countdown_->SetText(left > 0 ? "Ad  " + std::to_string(int(std::ceil(left))) + " s" : "Thanks for watching");
         break;
     }
-    subtitle_->SetText(s->info.NetworkName + "   |   " + (s->info.Placement.empty() ? "-" : s->info.Placement) + "   |   " +
+    subtitle_->SetText(s->info.NetworkName + (s->info.Placement.empty() ? "" : "   |   " + s->info.Placement) + "   |   " +
                        Money(s->info.Revenue));
     progress_->SetFillAmount(fs.duration > 0 ? float(std::min(1.0, age / fs.duration)) : 1.0f);
-    bool canClose = sim_.CanClose();
+    bool canClose = sim_.CanCloseFullscreen();
     if (close_->activeSelf() != canClose) close_->SetActive(canClose);
   }
 
   bool dbg = sim_.debuggerOpen();
   if (debugger_->activeSelf() != dbg) debugger_->SetActive(dbg);
   if (dbg) {
-    std::string text = sim_.IsInitialized() ? "SDK initialised\n\n" : "SDK not initialised\n\n";
+    std::string text[4] = {sim_.IsInitialized() ? "SDK initialised\n\n" : "SDK not initialised\n\n", "\n\n", "\n\n",
+                           "\n\n"};
+    text[0] += "FORMAT\n";
+    text[1] += "AD UNIT\n";
+    text[2] += "STATE\n";
+    text[3] += "LOADS  FILLS  FAILED  SHOWN  REVENUE\n";
     for (const AdUnitStatus& u : sim_.Status()) {
-      char line[256];
-      std::snprintf(line, sizeof line, "%-9s %-10s %-22s loads %d  fills %d  failed %d  shown %d  %s\n",
-                    AdFormatLabel(u.format), u.adUnitId.c_str(), u.state.c_str(), u.loads, u.fills, u.failures,
+      char counts[128];
+      std::snprintf(counts, sizeof counts, "%d   /   %d   /   %d   /   %d   /   %s", u.loads, u.fills, u.failures,
                     u.impressions, Money(u.revenue).c_str());
-      text += line;
+      text[0] += std::string(AdFormatLabel(u.format)) + "\n";
+      text[1] += u.adUnitId + "\n";
+      text[2] += u.state + "\n";
+      text[3] += std::string(counts) + "\n";
     }
-    debuggerText_->SetText(text);
+    for (int i = 0; i < 4; ++i)
+      if (eng::Text* t = columns_[i].get()) t->SetText(text[i]);
   }
 }
 

@@ -182,11 +182,13 @@ void AdsSimulatorImpl::StartLoad(Unit& u) {
   double latency = random_.Range(float(s.minLatency), float(s.maxLatency));
   bool fill = random_.Range(0.0f, 1.0f) < s.fillRate || s.fillRate >= 1.0;
   if (s.fillRate <= 0) fill = false;
-  u.state = State::Loading;
+  // A banner on screen keeps its creative while the next one loads.
+  bool refresh = f == AdFormat::Banner && u.state == State::Ready;
+  if (!refresh) u.state = State::Loading;
   AdInfo creative = MakeCreative(f, id);
-  Post(latency, [this, f, id, fill, creative] {
+  Post(latency, [this, f, id, fill, creative, refresh] {
     Unit& unit = UnitFor(f, id);
-    if (unit.state != State::Loading) return;
+    if (unit.state != (refresh ? State::Ready : State::Loading)) return;
     if (fill) {
       unit.state = State::Ready;
       unit.info = creative;
@@ -195,7 +197,7 @@ void AdsSimulatorImpl::StartLoad(Unit& u) {
       EventsOf(f).OnAdLoadedEvent.Invoke(id, creative);
       if (f == AdFormat::Banner && unit.visible) Impression(unit, "");
     } else {
-      unit.state = State::NotLoaded;
+      if (!refresh) unit.state = State::NotLoaded;
       unit.lastError = "NoFill";
       ++unit.failures;
       EventsOf(f).OnAdLoadFailedEvent.Invoke(id, {ErrorCode::NoFill, "no ad to show for this request"});
@@ -275,7 +277,7 @@ bool AdsSimulatorImpl::IsShowing(AdFormat* format) const {
   return showing_.has_value();
 }
 
-bool AdsSimulatorImpl::CanClose() const {
+bool AdsSimulatorImpl::CanCloseFullscreen() const {
   return showing_ && now() - showing_->start >= config_.Of(showing_->format).closeButtonDelay;
 }
 
@@ -310,7 +312,7 @@ void AdsSimulatorImpl::Close() {
 }
 
 void AdsSimulatorImpl::TapClose() {
-  if (CanClose()) Close();
+  if (CanCloseFullscreen()) Close();
 }
 
 void AdsSimulatorImpl::TapAd() {

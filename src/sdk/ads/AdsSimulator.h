@@ -84,6 +84,8 @@ class AdsSimulator : public MediationSdk {
   // The full-screen ad on screen (its format), if any.
   virtual bool IsShowing(AdFormat* format = nullptr) const = 0;
   virtual bool IsBannerVisible() const = 0;
+  // Whether the close button of the full-screen ad on screen is up.
+  virtual bool CanCloseFullscreen() const = 0;
   // What a tap on the overlay does; the person viewer's buttons call these.
   virtual void TapClose() = 0;
   virtual void TapAd() = 0;

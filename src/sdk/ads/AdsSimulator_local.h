@@ -34,7 +34,8 @@ class AdsOverlay {
   AdsSimulatorImpl& sim_;
   eng::Ref<eng::GameObject> root_, banner_, fullscreen_, debugger_, close_;
   eng::Ref<eng::Image> bannerBg_;
-  eng::Ref<eng::Text> bannerText_, title_, subtitle_, countdown_, closeLabel_, debuggerText_;
+  eng::Ref<eng::Text> bannerText_, title_, subtitle_, countdown_, closeLabel_;
+  eng::Ref<eng::Text> columns_[4];  // the test screen: format, ad unit, state, counts
   eng::Ref<eng::Image> progress_;
 };
 
@@ -83,7 +84,7 @@ class AdsSimulatorImpl final : public AdsSimulator {
   };
   const std::optional<Showing>& showing() const { return showing_; }
   double now() const;
-  bool CanClose() const;
+  bool CanCloseFullscreen() const override;
   bool debuggerOpen() const { return debuggerOpen_; }
   void CloseDebugger() { debuggerOpen_ = false; }
   eng::Color bannerColor() const;
