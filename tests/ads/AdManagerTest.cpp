@@ -452,3 +452,41 @@ TEST(AdManagerLifetime, AManagerDestroyedEarlyHearsNoMoreEvents) {
 }
 
 }  // namespace
+
+#include "game/api/AdPlacements.h"
+
+namespace {
+
+using namespace adstest;
+
+TEST(AdPlacements, WithoutAManagerCallersAreGrantedAtOnceWithOneTheyGoThroughIt) {
+  ASSERT_EQ(AdManager::Ins, nullptr);
+  std::optional<bool> rewarded;
+  bool closed = false;
+  API::Ads::ShowRewardedAt(API::Ads::Placement::WinAds, [&](bool ok) { rewarded = ok; });
+  API::Ads::ShowFullAt(API::Ads::Placement::ShopBack, [&] { closed = true; });
+  ASSERT_TRUE(rewarded.has_value());
+  EXPECT_TRUE(*rewarded);
+  EXPECT_TRUE(closed);
+
+  AdsWorld w;
+  w.WaitReady();
+  for (const auto& p : API::Ads::kAdPlacements) {
+    if (p.format == API::Ads::AdPlacementFormat::Rewarded) {
+      std::optional<bool> got;
+      API::Ads::ShowRewardedAt(p.name, [&](bool ok) { got = ok; });
+      ASSERT_TRUE(w.StepUntil([&] { return got.has_value(); }, 5)) << p.name;
+      EXPECT_TRUE(*got) << p.name;
+      EXPECT_EQ(w.Count(std::string("LogEvent show_rewarded_ads has_ads=True placement=") + p.name), 1) << p.name;
+      ASSERT_TRUE(w.StepUntil([&] { return w.ads().IsRewardVideoAvailable(); }, 5));
+    } else if (p.format == API::Ads::AdPlacementFormat::Interstitial) {
+      bool done = false;
+      API::Ads::ShowFullAt(p.name, [&] { done = true; });
+      EXPECT_FALSE(done) << p.name << ": never inside the call";
+      ASSERT_TRUE(w.StepUntil([&] { return done; }, 5)) << p.name;
+      EXPECT_GE(w.Count(std::string("LogEvent show_interstitial_ads has_ads=")), 1);
+    }
+  }
+}
+
+}  // namespace
