@@ -63,6 +63,10 @@ std::string UsageText() {
          "  --width W --height H window size (default 1280 x 720)\n"
          "  --fullscreen         fullscreen window\n"
          "  --mute               no sound\n"
+         "  --ads-config FILE    settings of the ad stand-in (fill rate, latency, viewer ...; see docs/ADS.md);\n"
+         "                       default: ads.json in the data folder when it exists\n"
+         "  --ads KEY=VALUE      one ad stand-in setting, over the file: --ads viewer=close_early,\n"
+         "                       --ads rewarded.fillRate=0, --ads latency=[0.2,1] (repeatable)\n"
          "  --quiet              switch the debug log off (errors are still shown)\n"
          "  --list-notifications print the scheduled reminders (local time, soonest first) and exit\n"
          "  --no-analytics       write no analytics or attribution events (files in DIR/analytics)\n"
@@ -141,6 +145,16 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!v) return std::nullopt;
       if (*v != "hider" && *v != "seeker") return bad(*v, "hider or seeker");
       o.seeker = *v == "seeker";
+    } else if (a == "--ads-config") {
+      auto v = value("a JSON file");
+      if (!v) return std::nullopt;
+      if (v->empty()) return bad(*v, "a JSON file path");
+      o.adsConfig = *v;
+    } else if (a == "--ads") {
+      auto v = value("KEY=VALUE");
+      if (!v) return std::nullopt;
+      if (v->find('=') == std::string::npos) return bad(*v, "KEY=VALUE, e.g. rewarded.fillRate=0");
+      o.adsSettings.push_back(*v);
     } else if (a == "--scene") {
       auto v = value("a scene resource path");
       if (!v) return std::nullopt;

@@ -32,6 +32,8 @@ struct AppOptions {
   std::string remoteConfigFile;      // remote values as JSON; empty: every fetch fails
   bool remoteUnavailable = false;    // the remote-configuration service does not start
   bool remoteFetchFails = false;     // every remote fetch fails
+  std::string adsConfig;                // the ad stand-in's settings file (default: ads.json in the data dir)
+  std::vector<std::string> adsSettings;  // the ad stand-in's KEY=VALUE overrides, in order
 };
 
 // Parses argv; on a bad flag or value returns nullopt and fills *error with one line.

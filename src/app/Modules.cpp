@@ -33,7 +33,13 @@
 #if HS_HAVE_GAME_DATA
 #include "game/data/GameDataModule.h"
 #endif
+#if HS_HAVE_SDK_ADS
+#include <filesystem>
+
+#include "sdk/ads/AdsSimulator.h"
+#endif
 #if HS_HAVE_GAME_API
+#include "game/api/AdManager.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/RemoteConfigManager.h"
 #include "game/api/SoundManager.h"
@@ -70,6 +76,38 @@ std::unique_ptr<eng::Platform> CreateWindowedPlatform(const eng::PlatformOptions
   (void)options;
   *error = "this build has no window backend";
   return nullptr;
+#endif
+}
+
+#if HS_HAVE_SDK_ADS
+namespace {
+// The ad stand-in's settings: the file (--ads-config, or ads.json in the data folder when
+// present), then the --ads overrides in order.
+bool ReadAdsSettings(const AppOptions& options, const std::string& dataDir, sdk::ads::AdsSimulatorConfig* cfg,
+                     std::string* error) {
+  std::string file = options.adsConfig;
+  if (file.empty()) {
+    std::filesystem::path inData = std::filesystem::path(dataDir) / "ads.json";
+    std::error_code ec;
+    if (std::filesystem::exists(inData, ec)) file = inData.string();
+  }
+  if (!file.empty() && !sdk::ads::LoadAdsSimulatorConfig(file, cfg, error)) return false;
+  for (const std::string& kv : options.adsSettings)
+    if (!sdk::ads::ApplyAdsSimulatorSetting(kv, cfg, error)) return false;
+  return true;
+}
+}  // namespace
+#endif
+
+bool CheckSdkSettings(const AppOptions& options, const std::string& dataDir, std::string* error) {
+#if HS_HAVE_SDK_ADS
+  sdk::ads::AdsSimulatorConfig cfg;
+  return ReadAdsSettings(options, dataDir, &cfg, error);
+#else
+  (void)options;
+  (void)dataDir;
+  (void)error;
+  return true;
 #endif
 }
 
@@ -149,9 +187,18 @@ void RegisterModules(eng::World& world, const AppOptions& options) {
     sdk::remoteconfig::RegisterRemoteConfigModule(world, s);
   }
 #endif
+#if HS_HAVE_SDK_ADS
+  {
+    sdk::ads::AdsSimulatorConfig ads;
+    std::string error;
+    if (ReadAdsSettings(options, world.config().dataDir.string(), &ads, &error)) sdk::ads::RegisterAdsSdkModule(world, ads);
+    else world.log().Error("ad settings: " + error);  // main checked them before the world was made
+  }
+#endif
 #if HS_HAVE_GAME_API
   API::LogEvent::RegisterLogEventManager(world);
   API::RemoteConfig::RegisterRemoteConfigManager(world);
+  API::Ads::RegisterAdsModule(world);
   RegisterGameSoundModule(world);
 #endif
 #if HS_HAVE_GAME_DATA

@@ -14,6 +14,9 @@ class World;
 namespace app {
 
 std::unique_ptr<eng::Platform> CreateWindowedPlatform(const eng::PlatformOptions& options, std::string* error);
+// Reads the SDK stand-ins' settings (files and overrides) without registering anything.
+// False with *error naming the file or option at fault.
+bool CheckSdkSettings(const AppOptions& options, const std::string& dataDir, std::string* error);
 void RegisterModules(eng::World& world, const AppOptions& options);
 
 }  // namespace app

@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
   cfg.contentRoots = FindContentRoots();
   cfg.seed = opt.seedGiven ? opt.seed
                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  if (!app::CheckSdkSettings(opt, cfg.dataDir.string(), &error)) {
+    std::fprintf(stderr, "hideseek: %s\n", error.c_str());
+    return 2;
+  }
   eng::World world(cfg, *platform);
   world.log().SetEnabled(opt.debugLog);
   app::RegisterModules(world, opt);

@@ -165,7 +165,7 @@ void LogEventManager::OnApplovinAdsRevenuePaid(const AdInfo& ad) {
                                      {"currency", "USD"},
                                      {"value", ad.Revenue},
                                      {"placement", ad.Placement},
-                                     {"country_code", adsCountryCode ? adsCountryCode() : std::string()},
+                                     {"country_code", !ad.CountryCode.empty() ? ad.CountryCode : adsCountryCode ? adsCountryCode() : std::string()},
                                      {"ad_format", ad.AdFormat}});
 }
 

@@ -44,7 +44,9 @@ struct AdInfo {
   std::string AdUnitIdentifier;
   std::string Placement;
   std::string AdFormat;
+  std::string CountryCode;  // from the ad SDK's configuration; empty: adsCountryCode below
 };
+using AdImpressionInfo = AdInfo;
 
 class LogEventManager : public eng::Behaviour {
  public:

@@ -9,6 +9,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Platform.h"
 #include "engine/core/World.h"
+#include "game/api/AdManager.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/remoteconfig/RemoteConfig.h"
 
@@ -68,12 +69,14 @@ void RemoteConfigManager::Awake() {
     return;
   }
   Ins = this;
+  RemoteConfigSource::Ins = this;
   world().DontDestroyOnLoad(transform()->root()->gameObject());
   StartCoroutine(StartAndFetch());
 }
 
 void RemoteConfigManager::OnDestroy() {
   if (Ins == this) Ins = nullptr;
+  if (RemoteConfigSource::Ins == this) RemoteConfigSource::Ins = nullptr;
 }
 
 void RemoteConfigManager::Deserialize(const eng::JsonNode& f, eng::LoadContext&) {
@@ -81,6 +84,7 @@ void RemoteConfigManager::Deserialize(const eng::JsonNode& f, eng::LoadContext&)
   startDelay = f.GetFloat("startDelay", startDelay);
   if (startDelay < 0) f["startDelay"].Fail("a number of seconds, 0 or more");
   fallbackAdsKey = f.GetString("fallbackAdsKey", fallbackAdsKey);
+  waitForAdManager = f.GetBool("waitForAdManager", waitForAdManager);
   if (f.Has("RemoteData")) {
     eng::JsonNode list = f["RemoteData"];
     if (!list.IsArray()) list.Fail("an array of {Key, DataType, Data} entries");
@@ -101,14 +105,32 @@ void RemoteConfigManager::Deserialize(const eng::JsonNode& f, eng::LoadContext&)
 
 void RemoteConfigManager::SetDefault(const std::string& key, const std::string& value) { defaults[key] = value; }
 
-bool RemoteConfigManager::GatewayExists() const { return !adGateway.exists || adGateway.exists(); }
+// The link's own hooks win; otherwise, when authored to, the scene's ad manager.
+bool RemoteConfigManager::GatewayExists() const {
+  if (adGateway.exists) return adGateway.exists();
+  if (waitForAdManager) return API::Ads::AdManager::Ins != nullptr;
+  return true;
+}
 
 bool RemoteConfigManager::GatewayLetsStart() const {
-  return GatewayExists() && (!adGateway.canInitFirebase || adGateway.canInitFirebase());
+  if (!GatewayExists()) return false;
+  if (adGateway.canInitFirebase) return adGateway.canInitFirebase();
+  if (waitForAdManager) return API::Ads::AdManager::Ins->CanInitFirebase;
+  return true;
 }
 
 std::string RemoteConfigManager::AdsKey() const {
-  return adGateway.remoteKey ? adGateway.remoteKey() : fallbackAdsKey;
+  if (adGateway.remoteKey) return adGateway.remoteKey();
+  if (waitForAdManager && API::Ads::AdManager::Ins) return API::Ads::AdManager::Ins->GetKey();
+  return fallbackAdsKey;
+}
+
+void RemoteConfigManager::AddOnFetchComplete(std::function<void()> fn) {
+  if (isFetchComplete) {
+    fn();
+    return;
+  }
+  OnFetchComplete += [fn = std::move(fn)] { fn(); };
 }
 
 std::string RemoteConfigManager::GetRemoteString(const std::string& key) const {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "game/api/RemoteConfigSource.h"
 #include "game/data/MulticastEvent.h"
 
 namespace eng {
@@ -37,7 +38,7 @@ struct RemoteConfigData {
   bool IsTrue() const;
 };
 
-class RemoteConfigManager : public eng::Behaviour {
+class RemoteConfigManager : public eng::Behaviour, public RemoteConfigSource {
  public:
   static inline RemoteConfigManager* Ins = nullptr;
   static constexpr const char* kAdsSettingKey = "AdsSetting";  // the ad settings in force, or "O"
@@ -67,6 +68,9 @@ class RemoteConfigManager : public eng::Behaviour {
     std::function<std::string()> remoteKey; // the key of its remote ad settings (k)
   };
   AdGatewayLink adGateway;
+  // Authored: with no link hooks set, wait for the scene's ad manager and take its key and
+  // go-ahead (the main scene). Off: no ad gateway, start at once with fallbackAdsKey.
+  bool waitForAdManager = false;
 
   // The key k under which the ad settings are published; k + "_more_game_link" and
   // k + "_notification_setting" are built from it.
@@ -74,7 +78,9 @@ class RemoteConfigManager : public eng::Behaviour {
   // The service's current value of `key` as text with every carriage return removed
   // (as typed in a web console); empty when the service does not know it or there is none.
   // The ad gateway reads its settings under AdsKey() with it after OnFetchComplete.
-  std::string GetRemoteString(const std::string& key) const;
+  std::string GetRemoteString(const std::string& key) const override;
+  // Runs fn once the values are ready: at once when they already are.
+  void AddOnFetchComplete(std::function<void()> fn) override;
   // Opens the stored more-games link with the platform's URL opener, only when it is an
   // http or https link; false (with a log line) otherwise.
   bool OpenMoreGameLink();

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the screens.
+#include "game/api/AdManager.h"
 #include "game/ui/framework/DeviceType.h"
 
 namespace eng {
@@ -10,6 +11,11 @@ namespace API::UI {
 
 class StaticClass {
  public:
+  // Preference keys of the ad settings and the remove-ads purchase (kept by the ad manager).
+  static constexpr const char* ADS_SETTING = API::Ads::AdManager::ADS_SETTING;
+  static constexpr const char* REMOVE_ADS = API::Ads::AdManager::REMOVE_ADS;
+  static constexpr bool IsAndroid() { return API::Ads::AdManager::IsAndroid(); }
+
   // The device class of the screen the world is shown on (its main camera's aspect, or
   // the platform's screen when there is no camera).
   static DeviceType GetCurDeviceType(eng::World& world);
