@@ -6,6 +6,11 @@
 // loss, tells every character that the match ended, records the result, logs analytics and
 // opens the result popups. It also carries the tutorial hooks of the first two matches and
 // the in-match queries characters forward to the map.
+//
+// The class is one component; its definitions are split by flow: GameManagerTolvik.cpp
+// (start-up, set-up, spawning, the role and the playing phase), GameManagerTolvikEnd.cpp
+// (win and loss, continuing, leaving), GameManagerTolvikServices.cpp (what characters and
+// the HUD ask during play) and GameManagerTolvikTutorial.cpp (the tutorial hooks).
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,12 +63,28 @@ class GameManagerTolvik : public eng::Behaviour {
   std::vector<int> cameraSize{60, 50, 70};  // field of view per zoom step 0, 1, 2
   std::vector<SkyBox> skyBoxMat;
   // The player character (the main scene's player object).
+  // LATER(player): reached through PlayerControllerTolvik::Ins once the player exists.
   BaseCharacterControllerTolvik* player = nullptr;
   // A fixed team instead of the role popup (command line and scenario runs).
   std::optional<Team> fixedRole;
   // The first remote setting: may the player get a random trial skin. Read when the role
   // is set up; no setting means no trial skins.
+  // LATER(remote-config): read from the remote configuration manager.
   std::function<bool()> FirstRemoteSetting;
+
+  // Draws a test can fix. Each one left empty (as the game leaves them) is drawn as usual;
+  // one that is set is used instead, and nothing is drawn for it. Values are not checked
+  // beyond what keeps the match in range.
+  struct FixedDraws {
+    std::optional<int> hudHiderIndex;  // k: the hider index at which the HUD opens (1 … 5)
+    std::optional<int> trialSkin;      // the trial skin, when the player gets one
+    std::optional<int> trialHammer;    // the trial hammer row, when the player gets one
+    // Spawn orders as positions in the map's SpawnHiderPos / SpawnSeekerPos lists; a list
+    // that does not hold every position exactly once is ignored (with an error).
+    std::optional<std::vector<int>> hiderSpawnOrder;
+    std::optional<std::vector<int>> seekerSpawnOrder;
+  };
+  FixedDraws fixedDraws;
 
   // Match state.
   std::vector<BaseCharacterControllerTolvik*> hiders;
@@ -160,6 +181,13 @@ class GameManagerTolvik : public eng::Behaviour {
   void LogLevel(const char* state);
   template <class T>
   void Shuffle(std::vector<T>& v);
+  // The map's spawn points in this match's order: `fixed` when it is a valid order, else shuffled.
+  std::vector<eng::Transform*> SpawnOrder(const std::vector<eng::Transform*>& points,
+                                          const std::optional<std::vector<int>>& fixed, const char* what);
+  // Tutorial hooks of the set-up (GameManagerTolvikTutorial.cpp).
+  void CheckSeekerTutorialAtSetup();
+  int SeekerBotCount() const;
+  int HiderBotCount() const;
 
   MapControllerTolvik* curMap = nullptr;
   int curMapId = -1;
