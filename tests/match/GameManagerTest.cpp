@@ -10,22 +10,22 @@
 
 #include "MatchTestSupport.h"
 #include "engine/audio/AudioSource.h"
-#include "game/api/SoundIds.h"
-#include "game/api/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/VirtualCamera.h"
-#include "game/match/MinimalLoadingPanel.h"
-#include "game/ui/framework/CanvasManager.h"
+#include "game/api/SoundIds.h"
+#include "game/api/SoundManager.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
 #include "game/match/CollectItemControllerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/GateControllerTolvik.h"
 #include "game/match/MapControllerTolvik.h"
+#include "game/match/MinimalLoadingPanel.h"
 #include "game/match/RoomControllerTolvik.h"
+#include "game/ui/framework/CanvasManager.h"
 
 using namespace matchtest;
 

@@ -11,8 +11,7 @@
 namespace {
 
 constexpr int kSpecialHiderRow = HiderSkinDatabaseTolvik::SpecialHiderRow;
-// The seeker tutorial match spawns one hider bot fewer and still needs six.
-constexpr int kMinHiders = 7;
+constexpr int kMinHiders = MapDatabaseTolvik::MinHiders;
 constexpr const char* kNoValueMarker = PrefKeys::NothingStored;
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
@@ -68,7 +67,8 @@ class Checker {
     else if (std::find(fixed.begin(), fixed.end(), id) != fixed.end()) {
       std::string list;
       for (int f : fixed) list += (list.empty() ? "" : ", ") + std::to_string(f);
-      Error(file, path, "pool id " + std::to_string(id) + " is a fixed pool kind of the match (" + list + "), not a model");
+      Error(file, path,
+            "pool id " + std::to_string(id) + " is a fixed pool kind of the match (" + list + "), not a model");
     }
   }
 
@@ -89,7 +89,8 @@ class Checker {
       anyFree = anyFree || m.DefaultUnlock;
       AtLeast(f, Row("Data", i, "MapId"), m.MapId, 1, "the build index of the map's scene; 0 is the main scene");
       AtLeast(f, Row("Data", i, "NumHider"), m.NumHider, kMinHiders,
-              "the preparation countdown starts at hider 1 to 5, and the seeker tutorial spawns one fewer");
+              "the preparation countdown starts at hider 1 to " + std::to_string(MapDatabaseTolvik::MaxHudHiderIndex) +
+                  ", and the seeker tutorial spawns one fewer");
       AtLeast(f, Row("Data", i, "NumSeeker"), m.NumSeeker, 1);
       AtLeast(f, Row("Data", i, "NumItemCollect"), m.NumItemCollect, 1);
       AtLeast(f, Row("Data", i, "NumGate"), m.NumGate, 1);
@@ -293,10 +294,12 @@ class Checker {
       if (auto [it, fresh] = owner.emplace(key, who); !fresh)
         Error(file, path, "the profile key " + Quote(key) + " would be shared with " + it->second);
       else if (key.rfind(PrefKeys::AlarmPrefix, 0) == 0)
-        Error(file, path, std::string("names starting with ") + Quote(PrefKeys::AlarmPrefix) +
-                              " are taken by the daily reminders' profile keys");
+        Error(file, path,
+              std::string("names starting with ") + Quote(PrefKeys::AlarmPrefix) +
+                  " are taken by the daily reminders' profile keys");
     };
-    for (const auto& k : PrefKeys::FixedKeys()) owner.emplace(k.key, "a fixed profile key (" + std::string(k.writer) + ")");
+    for (const auto& k : PrefKeys::FixedKeys())
+      owner.emplace(k.key, "a fixed profile key (" + std::string(k.writer) + ")");
     const auto& spin = d_.LuckySpinData->ExtraPrizeData;
     for (size_t i = 0; i < spin.size(); ++i)
       owner.emplace(PrefKeys::LuckySpinExtraGiftKey(int(i)), "a lucky-spin milestone flag");
@@ -335,7 +338,6 @@ class Checker {
 };
 
 }  // namespace
-
 
 CatalogueValidator::Report CatalogueValidator::Check(const StaticDataManagerTolvik& data) {
   return Checker(data).Run();

@@ -107,10 +107,12 @@ void DynamicDataManagerTolvik::Load() {
 
   const auto& milestones = cat.LuckySpinData->ExtraPrizeData;
   for (size_t i = 0; i < milestones.size(); ++i)
-    LuckySpinExtraPrizeData.push_back(prefs.GetInt(PrefKeys::LuckySpinExtraGiftKey(int(i), LuckySpinExtraGiftPrefString), 0));
+    LuckySpinExtraPrizeData.push_back(
+        prefs.GetInt(PrefKeys::LuckySpinExtraGiftKey(int(i), LuckySpinExtraGiftPrefString), 0));
 
   for (size_t i = 0; i < skins.size(); ++i) SkinUnlockData.push_back(prefs.GetInt(skins[i].Name, i == 0 ? 1 : 0));
-  for (size_t i = 0; i < skins.size(); ++i) VideoSkinUnlockData.push_back(prefs.GetInt(PrefKeys::VideoNumKey(skins[i].Name), 0));
+  for (size_t i = 0; i < skins.size(); ++i)
+    VideoSkinUnlockData.push_back(prefs.GetInt(PrefKeys::VideoNumKey(skins[i].Name), 0));
   for (size_t i = 0; i < hammers.size(); ++i)
     HammerUnlockData.push_back(prefs.GetInt(hammers[i].Name, i == 0 ? 1 : 0));
   for (size_t i = 0; i < hammers.size(); ++i)

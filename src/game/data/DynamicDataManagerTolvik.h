@@ -11,8 +11,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/DateTime.h"
 #include "game/api/PrefKeys.h"
-#include "game/data/MulticastEvent.h"
 #include "game/data/MapSaveDataTolvik.h"
+#include "game/data/MulticastEvent.h"
 
 class DynamicDataManagerTolvik : public eng::Behaviour {
  public:

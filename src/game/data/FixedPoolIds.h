@@ -14,5 +14,6 @@ inline constexpr int PickupEffect = 16;
 inline constexpr int CollectItem = 18;
 inline constexpr int Gate = 19;
 
-inline constexpr std::array<int, 8> All{HiderBot, SeekerBot, RoomObject, Shadow, PowerUp, PickupEffect, CollectItem, Gate};
+// Every fixed kind, ascending.
+inline constexpr std::array All{HiderBot, SeekerBot, RoomObject, Shadow, PowerUp, PickupEffect, CollectItem, Gate};
 }  // namespace FixedPoolIds

@@ -87,7 +87,9 @@ void GameManagerTolvik::LoadMap(const MapDataTolvik& map) {
   if (auto* data = Catalogue()) curCollectItem = data->GetRandomCollectItem();
   if (auto* gfx = world().GetService<eng::Graphics>()) {
     if (!skyBoxMat.empty()) {
-      size_t i = !TutorialSteps::UsesFirstSkyOnly(TutorialStep()) ? static_cast<size_t>(world().random().Range(0, static_cast<int>(skyBoxMat.size()))) : 0;
+      size_t i = !TutorialSteps::UsesFirstSkyOnly(TutorialStep())
+                     ? static_cast<size_t>(world().random().Range(0, static_cast<int>(skyBoxMat.size())))
+                     : 0;
       gfx->settings().skyMode = eng::SkyMode::Gradient;
       gfx->settings().skyTop = skyBoxMat[i].top;
       gfx->settings().skyHorizon = skyBoxMat[i].horizon;
@@ -132,7 +134,8 @@ void GameManagerTolvik::Shuffle(std::vector<T>& v) {
 }
 
 std::vector<eng::Transform*> GameManagerTolvik::SpawnOrder(const std::vector<eng::Transform*>& points,
-                                                       const std::optional<std::vector<int>>& fixed, const char* what) {
+                                                           const std::optional<std::vector<int>>& fixed,
+                                                           const char* what) {
   std::vector<eng::Transform*> order = points;
   if (fixed) {
     std::vector<int> sorted = *fixed;
@@ -226,7 +229,8 @@ eng::Routine GameManagerTolvik::SpawnHiders() {
   co_await eng::WaitForFrame();
   int n = HiderBotCount();
   numHiders = curNumHiders = 0;
-  hudHiderIndex = fixedDraws.hudHiderIndex ? *fixedDraws.hudHiderIndex : world().random().Range(1, 6);
+  hudHiderIndex = fixedDraws.hudHiderIndex ? *fixedDraws.hudHiderIndex
+                                           : world().random().Range(1, MapDatabaseTolvik::MaxHudHiderIndex + 1);
   int t = 16;
   bool hudOpen = false;
   auto* data = Catalogue();
@@ -295,7 +299,8 @@ eng::Routine GameManagerTolvik::PreparationCountdown(int t) {
     co_await eng::WaitForSeconds(1);
     t -= 1;
     if (t <= 2)
-      if (auto* sound = API::Sound::SoundManager::Ins) sound->PlaySFX(API::Sound::SfxId::CountdownTick, false, nullptr, false);
+      if (auto* sound = API::Sound::SoundManager::Ins)
+        sound->PlaySFX(API::Sound::SfxId::CountdownTick, false, nullptr, false);
     WaitCountDown.Invoke(t);
   }
   StartPlayGame();

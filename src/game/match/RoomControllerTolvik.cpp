@@ -11,8 +11,8 @@
 #include "game/characters/BaseCharacterControllerTolvik.h"
 #include "game/characters/IBaseSeekerControllerTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
-#include "game/data/TutorialSteps.h"
 #include "game/data/StaticDataManagerTolvik.h"
+#include "game/data/TutorialSteps.h"
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
 
