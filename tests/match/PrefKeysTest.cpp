@@ -130,3 +130,28 @@ TEST(PrefKeys, AFullRunWritesOnlyListedKeys) {
   for (const char* kind : {"skin", "hammer", "map", "map backup", "milestone"})
     EXPECT_TRUE(kinds.count(kind)) << "no " << kind << " key was written";
 }
+
+// A map's backup keys are <MapName>_Backup and <MapName>_Backup2, 3, ...: nothing else.
+TEST(PrefKeys, MapBackupKeysAreTheNumberedSeries) {
+  struct Case {
+    const char* key;
+    bool isBackup;
+  } cases[] = {
+      {"Old School_Backup", true},    {"Old School_Backup2", true},  {"Old School_Backup17", true},
+      {"Old School_Backup1", false},  {"Old School_Backup02", false}, {"Old School_Backupx", false},
+      {"Old School_Backup2x", false}, {"Old School", false},          {"Old Schoo_Backup", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrefKeys::IsMapBackupKey(c.key, "Old School"), c.isBackup) << c.key;
+  EXPECT_EQ(PrefKeys::MapBackupKey("Old School"), "Old School_Backup");
+  EXPECT_EQ(PrefKeys::MapBackupKey("Old School", 3), "Old School_Backup3");
+  for (int n = 1; n < 5; ++n) EXPECT_TRUE(PrefKeys::IsMapBackupKey(PrefKeys::MapBackupKey("Old School", n), "Old School"));
+}
+
+// Each fixed key is listed once, and none is the "nothing stored" text.
+TEST(PrefKeys, FixedKeysAreListedOnce) {
+  std::set<std::string> seen;
+  for (const auto& f : PrefKeys::FixedKeys()) {
+    EXPECT_TRUE(seen.insert(f.key).second) << f.key << " is listed twice";
+    EXPECT_NE(std::string(f.key), PrefKeys::NothingStored);
+  }
+}
