@@ -73,8 +73,8 @@ class GameManagerTolvik : public eng::Behaviour {
   std::function<bool()> FirstRemoteSetting;
 
   // Draws a test can fix. Each one left empty (as the game leaves them) is drawn as usual;
-  // one that is set is used instead, and nothing is drawn for it. Values are not checked
-  // beyond what keeps the match in range.
+  // one that is set is used instead, and nothing is drawn for it, so the draws after it
+  // shift. The caller keeps the values in their ranges; only the spawn orders are checked.
   struct FixedDraws {
     std::optional<int> hudHiderIndex;  // k: the hider index at which the HUD opens (1 … 5)
     std::optional<int> trialSkin;      // the trial skin, when the player gets one
