@@ -17,15 +17,17 @@
 #include "engine/core/World.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/VirtualCamera.h"
-#include "game/match/MinimalLoadingPanel.h"
-#include "game/ui/framework/CanvasManager.h"
+#include "game/api/SoundIds.h"
+#include "game/api/SoundManager.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
 #include "game/match/CollectItemControllerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/GateControllerTolvik.h"
 #include "game/match/MapControllerTolvik.h"
+#include "game/match/MinimalLoadingPanel.h"
 #include "game/match/RoomControllerTolvik.h"
+#include "game/ui/framework/CanvasManager.h"
 
 using namespace matchtest;
 
@@ -78,26 +80,72 @@ TEST(GameManagerMatch, SpawnsBothTeamsAndCountsThePreparationDown) {
 
 // The preparation countdown ticks once a second of game time: 13 … 0 for k = 3.
 TEST(GameManagerMatch, PreparationOfKEquals3RunsFrom13To0) {
-  for (uint64_t seed = 1; seed < 40; ++seed) {
-    MatchWorld mw(seed);
-    std::vector<std::pair<int, double>> ticks;
-    std::vector<int> tickSounds;  // the seconds at which the countdown sound started
-    mw.gm->WaitCountDown.Add([&](int t) {
-      ticks.push_back({t, mw.world().time().time});
-      auto* sound = API::Sound::SoundManager::Ins;
-      for (auto& src : sound->sourcePool)
-        if (src && src->isPlaying() && src->clip() == sound->sfxClips[5] && src->time() < 0.05f) tickSounds.push_back(t);
-    });
-    ASSERT_TRUE(mw.StartMatch(kHouse, Team::Seeker));
-    if (mw.gm->hudHiderIndex != 3) continue;
-    ASSERT_TRUE(UntilPlaying(mw));
-    ASSERT_EQ(ticks.size(), 14u);
-    for (int i = 0; i < 14; ++i) EXPECT_EQ(ticks[size_t(i)].first, 13 - i);
-    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i].second - ticks[i - 1].second, 1.0, 0.02);
-    EXPECT_EQ(tickSounds, (std::vector<int>{2, 1, 0}));
-    return;
-  }
-  FAIL() << "no seed drew k = 3";
+  MatchWorld mw(1);
+  mw.gm->fixedDraws.hudHiderIndex = 3;
+  std::vector<std::pair<int, double>> ticks;
+  std::vector<int> tickSounds;  // the seconds at which the countdown sound started
+  mw.gm->WaitCountDown.Add([&](int t) {
+    ticks.push_back({t, mw.world().time().time});
+    auto* sound = API::Sound::SoundManager::Ins;
+    for (auto& src : sound->sourcePool)
+      if (src && src->isPlaying() && src->clip() == sound->sfxClips[API::Sound::SfxId::CountdownTick] &&
+          src->time() < 0.05f)
+        tickSounds.push_back(t);
+  });
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Seeker));
+  ASSERT_EQ(mw.gm->hudHiderIndex, 3);
+  ASSERT_TRUE(UntilPlaying(mw));
+  ASSERT_EQ(ticks.size(), 14u);
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(ticks[size_t(i)].first, 13 - i);
+  for (size_t i = 1; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i].second - ticks[i - 1].second, 1.0, 0.02);
+  EXPECT_EQ(tickSounds, (std::vector<int>{2, 1, 0}));
+}
+
+// The draws a test may fix are used as given: the HUD index, both spawn orders, and the
+// trial skin and hammer. An order that is not an order of the map's points is drawn instead.
+TEST(GameManagerMatch, FixedDrawsAreUsedAsGiven) {
+  MatchWorld mw(2);
+  mw.gm->FirstRemoteSetting = [] { return true; };
+  ASSERT_TRUE(mw.Boot());
+  auto reversed = [](size_t n) {
+    std::vector<int> v;
+    for (size_t i = n; i-- > 0;) v.push_back(int(i));
+    return v;
+  };
+  auto& fixed = mw.gm->fixedDraws;
+  fixed.hudHiderIndex = 5;
+  fixed.trialSkin = 2;
+  fixed.trialHammer = 1;
+  std::vector<int> ticks;
+  mw.gm->WaitCountDown.Add([&](int t) { ticks.push_back(t); });
+  // The map's spawn lists are known once its scene is loaded: a first match loads it.
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Seeker));
+  MapControllerTolvik* map = mw.map();
+  fixed.hiderSpawnOrder = reversed(map->SpawnHiderPos.size());
+  fixed.seekerSpawnOrder = reversed(map->SpawnSeekerPos.size());
+  ticks.clear();
+  mw.gm->OnReplay();
+  ASSERT_TRUE(mw.test().StepUntil([&] { return !ticks.empty() && mw.player->roleSetups == 2; }, 20));
+  EXPECT_EQ(mw.gm->hudHiderIndex, 5);
+  EXPECT_EQ(ticks.front(), 11);
+  for (size_t i = 0; i < map->SpawnHiderPos.size(); ++i)
+    EXPECT_EQ(mw.gm->hiderSpawnPos[i], map->SpawnHiderPos[map->SpawnHiderPos.size() - 1 - i]) << i;
+  for (size_t i = 0; i < map->SpawnSeekerPos.size(); ++i)
+    EXPECT_EQ(mw.gm->seekerSpawnPos[i], map->SpawnSeekerPos[map->SpawnSeekerPos.size() - 1 - i]) << i;
+  EXPECT_EQ(mw.player->setupSkin, 2);
+  const auto& hammers = StaticDataManagerTolvik::Ins->HammerSkinData->Data;
+  ASSERT_GE(hammers.size(), 2u);
+  EXPECT_EQ(std::any_cast<int>(mw.player->setupParams[1]), hammers[1].ObjectId);
+
+  fixed.hiderSpawnOrder = std::vector<int>{0, 0};
+  mw.gm->OnWin();
+  mw.gm->OnReplay();
+  EXPECT_TRUE(mw.world().log().Contains("the fixed hider spawn order is not an order of the map's"));
+  auto sorted = [](std::vector<eng::Transform*> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(sorted(mw.gm->hiderSpawnPos), sorted(map->SpawnHiderPos));
 }
 
 TEST(GameManagerRole, HiderAndSeekerSetupAndTheirEvents) {
@@ -625,13 +673,15 @@ TEST(GameManagerRole, TrialSkinsStopAfterFive) {
   }
 }
 
-// The first match: the tutorial hint opens 2 s after the player was made a hider.
+// The first match: the tutorial hint opens 2 s after the player was made a hider. Both
+// moments are taken in the frame they happen in, whatever the spawning still does.
 TEST(GameManagerTutorial, TheFirstHintOpensTwoSecondsAfterTheRole) {
   MatchWorld mw(38, 1);
   double roleAt = -1;
   mw.gm->PlayerChooseRole.Add([&](Team, std::string) { roleAt = mw.world().time().time; });
-  ASSERT_TRUE(mw.StartMatch(kHouse, std::nullopt));
-  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.Opened("Tutorial") == 1; }, 20));
+  ASSERT_TRUE(mw.Boot());
+  mw.gm->OnPlayButtonClick(kHouse);
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.Opened("Tutorial") == 1; }, 30));
   ASSERT_GE(roleAt, 0);
   EXPECT_NEAR(mw.world().time().time - roleAt, 2.0, 0.03);
 }

@@ -79,8 +79,8 @@ void SoundManager::Awake() {
 void SoundManager::Start() {
   if (!musicSource) {
     EnsureMusicSource();
-    if (!musicClips.empty()) {
-      musicSource->set_clip(musicClips[0]);
+    if (static_cast<int>(musicClips.size()) > MusicId::Menu) {
+      musicSource->set_clip(musicClips[MusicId::Menu]);
       musicSource->Play();
     }
   }
@@ -142,7 +142,7 @@ eng::AudioSource* SoundManager::PlaySFX(int sfxId, bool is3DSFX, eng::Transform*
 }
 
 void SoundManager::PlayButtonSFX() {
-  const auto* clip = Clip(sfxClips, 0, "button sound");
+  const auto* clip = Clip(sfxClips, SfxId::Button, "button sound");
   if (!clip) return;
   eng::AudioSource* s = GetAudioSource();
   // A reused source may still be placed at some far-away node from its last effect, or

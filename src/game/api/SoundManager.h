@@ -10,6 +10,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "game/api/PrefKeys.h"
+#include "game/api/SoundIds.h"
 
 namespace eng {
 class AudioClip;
@@ -26,8 +28,8 @@ class SoundManager : public eng::Behaviour {
   static inline SoundManager* Ins = nullptr;
 
   // Preference keys of the two switches (1 = on).
-  static constexpr const char* kSFXKey = "IsSFXOn";
-  static constexpr const char* kMusicKey = "IsMusicOn";
+  static constexpr const char* kSFXKey = PrefKeys::IsSFXOn;
+  static constexpr const char* kMusicKey = PrefKeys::IsMusicOn;
   static constexpr float kOffVol = -80.0f;
 
   // The audio system's mixer, with the groups "Music" and "SFX".

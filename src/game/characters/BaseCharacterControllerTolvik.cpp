@@ -19,7 +19,6 @@
 
 namespace {
 constexpr const char* kTurnOffTextCall = "TurnOffText";
-constexpr int kDisguiseSfx = 2;
 
 std::string TextParam(const ModelParams& p, size_t i) {
   if (i >= p.size()) return {};
@@ -115,7 +114,8 @@ void BaseCharacterControllerTolvik::TurnOffText() {
 
 HiderFormTolvik BaseCharacterControllerTolvik::ToggleDisguise(HiderFormTolvik form, eng::Transform* hangUnder) {
   if (!effect.empty() && effect[0]) effect[0]->Play();
-  if (API::Sound::SoundManager::Ins) API::Sound::SoundManager::Ins->PlaySFX(kDisguiseSfx, true, transform(), false);
+  if (API::Sound::SoundManager::Ins)
+    API::Sound::SoundManager::Ins->PlaySFX(API::Sound::SfxId::Disguise, true, transform(), false);
 
   if (form == HiderFormTolvik::Object) {
     if (objectModelController) {

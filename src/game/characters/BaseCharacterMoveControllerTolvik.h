@@ -1,8 +1,8 @@
 #pragma once
 // Movement of a character: it tells its character when it starts and stops moving.
 //
-// Only what the character base relies on is here; the agent-driven bot mover and the
-// pad-driven player mover build on it.
+// LATER(movement): only what the character base relies on is here; the agent-driven bot
+// mover and the pad-driven player mover build on it.
 #include <functional>
 
 #include "engine/core/Behaviour.h"

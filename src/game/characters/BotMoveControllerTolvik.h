@@ -1,5 +1,7 @@
 #pragma once
 // A bot's movement; the character base asks it for random wander targets.
+// LATER(movement): a stand-in that only counts the requests; the agent-driven mover
+// replaces it.
 #include "game/characters/BaseCharacterMoveControllerTolvik.h"
 
 class BotMoveControllerTolvik : public BaseCharacterMoveControllerTolvik {

@@ -4,15 +4,15 @@
 #include <map>
 #include <set>
 
+#include "game/api/PrefKeys.h"
+#include "game/data/FixedPoolIds.h"
 #include "game/data/StaticDataManagerTolvik.h"
 
 namespace {
 
-// The hider skin row that carries the special hider's model.
-constexpr int kSpecialHiderRow = 26;
-// The seeker tutorial match spawns one hider bot fewer and still needs six.
-constexpr int kMinHiders = 7;
-constexpr const char* kNoValueMarker = "O";  // the profile's "nothing stored" text
+constexpr int kSpecialHiderRow = HiderSkinDatabaseTolvik::SpecialHiderRow;
+constexpr int kMinHiders = MapDatabaseTolvik::MinHiders;
+constexpr const char* kNoValueMarker = PrefKeys::NothingStored;
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
@@ -62,12 +62,14 @@ class Checker {
   }
 
   void CheckPoolId(const std::string& file, const std::string& path, int id) {
-    const auto& fixed = CatalogueValidator::FixedPoolIds();
+    const auto& fixed = FixedPoolIds::All;
     if (id < 0) Error(file, path, "expected a pool id of 0 or more, found " + std::to_string(id));
-    else if (std::find(fixed.begin(), fixed.end(), id) != fixed.end())
+    else if (std::find(fixed.begin(), fixed.end(), id) != fixed.end()) {
+      std::string list;
+      for (int f : fixed) list += (list.empty() ? "" : ", ") + std::to_string(f);
       Error(file, path,
-            "pool id " + std::to_string(id) +
-                " is a fixed pool kind of the match (0, 1, 2, 14, 15, 16, 18, 19), not a model");
+            "pool id " + std::to_string(id) + " is a fixed pool kind of the match (" + list + "), not a model");
+    }
   }
 
   void CheckMaps() {
@@ -87,7 +89,8 @@ class Checker {
       anyFree = anyFree || m.DefaultUnlock;
       AtLeast(f, Row("Data", i, "MapId"), m.MapId, 1, "the build index of the map's scene; 0 is the main scene");
       AtLeast(f, Row("Data", i, "NumHider"), m.NumHider, kMinHiders,
-              "the preparation countdown starts at hider 1 to 5, and the seeker tutorial spawns one fewer");
+              "the preparation countdown starts at hider 1 to " + std::to_string(MapDatabaseTolvik::MaxHudHiderIndex) +
+                  ", and the seeker tutorial spawns one fewer");
       AtLeast(f, Row("Data", i, "NumSeeker"), m.NumSeeker, 1);
       AtLeast(f, Row("Data", i, "NumItemCollect"), m.NumItemCollect, 1);
       AtLeast(f, Row("Data", i, "NumGate"), m.NumGate, 1);
@@ -290,13 +293,16 @@ class Checker {
       if (key.empty() || key == kNoValueMarker) return;  // already reported as a bad name
       if (auto [it, fresh] = owner.emplace(key, who); !fresh)
         Error(file, path, "the profile key " + Quote(key) + " would be shared with " + it->second);
-      else if (key.rfind("ALARM_", 0) == 0)
-        Error(file, path, "names starting with \"ALARM_\" are taken by the daily reminders' profile keys");
+      else if (key.rfind(PrefKeys::AlarmPrefix, 0) == 0)
+        Error(file, path,
+              std::string("names starting with ") + Quote(PrefKeys::AlarmPrefix) +
+                  " are taken by the daily reminders' profile keys");
     };
-    for (const auto& k : CatalogueValidator::FixedPrefKeys()) owner.emplace(k, "a fixed profile key");
+    for (const auto& k : PrefKeys::FixedKeys())
+      owner.emplace(k.key, "a fixed profile key (" + std::string(k.writer) + ")");
     const auto& spin = d_.LuckySpinData->ExtraPrizeData;
     for (size_t i = 0; i < spin.size(); ++i)
-      owner.emplace("LuckySpinExtraGift_" + std::to_string(i), "a lucky-spin milestone flag");
+      owner.emplace(PrefKeys::LuckySpinExtraGiftKey(int(i)), "a lucky-spin milestone flag");
 
     const std::string fh = File(HiderSkinDatabaseTolvik::ResourcePath);
     const auto& skins = d_.HiderSkinData->Data;
@@ -305,7 +311,7 @@ class Checker {
       if (!seen.insert(skins[i].Name).second) continue;  // duplicate names are reported above
       std::string who = "hider skin " + std::to_string(i) + " (" + Quote(skins[i].Name) + ")";
       claim(skins[i].Name, who, fh, Row("Data", i, "Name"));
-      claim(skins[i].Name + "_VideoNum", who, fh, Row("Data", i, "Name"));
+      claim(PrefKeys::VideoNumKey(skins[i].Name), who, fh, Row("Data", i, "Name"));
     }
     const std::string fm = File(HammerSkinDatabaseTolvik::ResourcePath);
     const auto& hammers = d_.HammerSkinData->Data;
@@ -314,7 +320,7 @@ class Checker {
       if (!seen.insert(hammers[i].Name).second) continue;
       std::string who = "hammer " + std::to_string(i) + " (" + Quote(hammers[i].Name) + ")";
       claim(hammers[i].Name, who, fm, Row("Data", i, "Name"));
-      claim(hammers[i].Name + "_VideoNum", who, fm, Row("Data", i, "Name"));
+      claim(PrefKeys::VideoNumKey(hammers[i].Name), who, fm, Row("Data", i, "Name"));
     }
     const std::string fp = File(MapDatabaseTolvik::ResourcePath);
     const auto& maps = d_.MapData->Data;
@@ -323,7 +329,7 @@ class Checker {
       if (!seen.insert(maps[i].MapName).second) continue;
       std::string who = "map " + std::to_string(i) + " (" + Quote(maps[i].MapName) + ")";
       claim(maps[i].MapName, who, fp, Row("Data", i, "MapName"));
-      claim(maps[i].MapName + "_Backup", who, fp, Row("Data", i, "MapName"));
+      claim(PrefKeys::MapBackupKey(maps[i].MapName), who, fp, Row("Data", i, "MapName"));
     }
   }
 
@@ -332,22 +338,6 @@ class Checker {
 };
 
 }  // namespace
-
-const std::vector<int>& CatalogueValidator::FixedPoolIds() {
-  static const std::vector<int> ids{0, 1, 2, 14, 15, 16, 18, 19};
-  return ids;
-}
-
-const std::vector<std::string>& CatalogueValidator::FixedPrefKeys() {
-  static const std::vector<std::string> keys{
-      // the profile
-      "NumCoin", "NumGem", "CurSkin", "CurHammer", "CurNumSpin", "NextSpinTime", "UserName", "Tutorial",
-      "CurCameraSizeId", "PreDailyGiftTime", "CurDailyGift", "TotalNumWin", "CurProgressGift", "RandomSkin",
-      // sound, ads, analytics, remote configuration, review, reminders
-      "IsSFXOn", "IsMusicOn", "NumInterShowed", "NumRewardShowed", "LastTimeRefocusShow", "AdsSetting", "RemoveAds",
-      "FirstOpenEvent", "MoreGame", "IsRate", "Alarm", "AlarmSetting"};
-  return keys;
-}
 
 CatalogueValidator::Report CatalogueValidator::Check(const StaticDataManagerTolvik& data) {
   return Checker(data).Run();

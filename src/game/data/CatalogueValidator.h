@@ -15,10 +15,8 @@ class CatalogueValidator {
     std::vector<std::string> Warnings;  // playable, but probably not what the author meant
   };
 
-  // Pool kinds the code takes by number; a catalogue row must not name one as its model.
-  static const std::vector<int>& FixedPoolIds();
-  // Every fixed profile key of the game; catalogue names must differ from them.
-  static const std::vector<std::string>& FixedPrefKeys();
+  // A catalogue row must not name a fixed pool kind (FixedPoolIds.h) as its model.
+  // Catalogue names must also differ from every fixed profile key (PrefKeys::FixedKeys()).
 
   // Expects every table to be present.
   static Report Check(const StaticDataManagerTolvik& data);

@@ -8,7 +8,7 @@
 
 namespace {
 // Text keys read with this default hold nothing when they read back as it.
-const std::string kNothingStored = "O";
+const std::string kNothingStored = PrefKeys::NothingStored;
 
 const StaticDataManagerTolvik& Catalogue() { return *StaticDataManagerTolvik::Ins; }
 }  // namespace
@@ -107,14 +107,16 @@ void DynamicDataManagerTolvik::Load() {
 
   const auto& milestones = cat.LuckySpinData->ExtraPrizeData;
   for (size_t i = 0; i < milestones.size(); ++i)
-    LuckySpinExtraPrizeData.push_back(prefs.GetInt(LuckySpinExtraGiftPrefString + "_" + std::to_string(i), 0));
+    LuckySpinExtraPrizeData.push_back(
+        prefs.GetInt(PrefKeys::LuckySpinExtraGiftKey(int(i), LuckySpinExtraGiftPrefString), 0));
 
   for (size_t i = 0; i < skins.size(); ++i) SkinUnlockData.push_back(prefs.GetInt(skins[i].Name, i == 0 ? 1 : 0));
-  for (size_t i = 0; i < skins.size(); ++i) VideoSkinUnlockData.push_back(prefs.GetInt(skins[i].Name + "_VideoNum", 0));
+  for (size_t i = 0; i < skins.size(); ++i)
+    VideoSkinUnlockData.push_back(prefs.GetInt(PrefKeys::VideoNumKey(skins[i].Name), 0));
   for (size_t i = 0; i < hammers.size(); ++i)
     HammerUnlockData.push_back(prefs.GetInt(hammers[i].Name, i == 0 ? 1 : 0));
   for (size_t i = 0; i < hammers.size(); ++i)
-    VideoHammerUnlockData.push_back(prefs.GetInt(hammers[i].Name + "_VideoNum", 0));
+    VideoHammerUnlockData.push_back(prefs.GetInt(PrefKeys::VideoNumKey(hammers[i].Name), 0));
 
   const auto& maps = cat.MapData->Data;
   for (size_t i = 0; i < maps.size(); ++i) {
@@ -143,8 +145,8 @@ void DynamicDataManagerTolvik::Load() {
 
 std::string DynamicDataManagerTolvik::MapBackupKey(const std::string& mapName) const {
   // A later corruption must not overwrite an earlier backup.
-  std::string key = mapName + "_Backup";
-  for (int i = 2; world().prefs().HasKey(key); ++i) key = mapName + "_Backup" + std::to_string(i);
+  std::string key = PrefKeys::MapBackupKey(mapName);
+  for (int i = 2; world().prefs().HasKey(key); ++i) key = PrefKeys::MapBackupKey(mapName, i);
   return key;
 }
 
@@ -279,13 +281,13 @@ void DynamicDataManagerTolvik::UnlockHammer(const std::string& name) {
 void DynamicDataManagerTolvik::VideoWatchToUnlockSkin(int Id) {
   if (!ValidSkin(Id, "VideoWatchToUnlockSkin")) return;
   int count = ++VideoSkinUnlockData[size_t(Id)];
-  world().prefs().SetInt(Catalogue().HiderSkinData->Data[size_t(Id)].Name + "_VideoNum", count);
+  world().prefs().SetInt(PrefKeys::VideoNumKey(Catalogue().HiderSkinData->Data[size_t(Id)].Name), count);
 }
 
 void DynamicDataManagerTolvik::VideoWatchToUnlockHammer(int Id) {
   if (!ValidHammer(Id, "VideoWatchToUnlockHammer")) return;
   int count = ++VideoHammerUnlockData[size_t(Id)];
-  world().prefs().SetInt(Catalogue().HammerSkinData->Data[size_t(Id)].Name + "_VideoNum", count);
+  world().prefs().SetInt(PrefKeys::VideoNumKey(Catalogue().HammerSkinData->Data[size_t(Id)].Name), count);
 }
 
 std::vector<int> DynamicDataManagerTolvik::GetLockSkinIdFromList(const std::vector<int>& skinIds) const {
@@ -335,7 +337,7 @@ void DynamicDataManagerTolvik::GetLuckySpinExtraPrizeData(int id) {
     return;
   }
   LuckySpinExtraPrizeData[size_t(id)] = 1;
-  world().prefs().SetInt(LuckySpinExtraGiftPrefString + "_" + std::to_string(id), 1);
+  world().prefs().SetInt(PrefKeys::LuckySpinExtraGiftKey(id, LuckySpinExtraGiftPrefString), 1);
 }
 
 bool DynamicDataManagerTolvik::CheckNewDay() const {

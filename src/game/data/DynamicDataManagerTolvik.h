@@ -10,8 +10,9 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/DateTime.h"
-#include "game/data/MulticastEvent.h"
+#include "game/api/PrefKeys.h"
 #include "game/data/MapSaveDataTolvik.h"
+#include "game/data/MulticastEvent.h"
 
 class DynamicDataManagerTolvik : public eng::Behaviour {
  public:
@@ -28,22 +29,22 @@ class DynamicDataManagerTolvik : public eng::Behaviour {
   std::vector<int> LuckySpinExtraPrizeData;  // per lucky-spin milestone; > 0 = claimed
   std::vector<MapSaveDataTolvik> MapSaveData;  // per map row
 
-  // Preference keys (a scene may override them).
-  std::string NumCoinPrefString = "NumCoin";
-  std::string NumGemPrefString = "NumGem";
-  std::string CurSkinPrefString = "CurSkin";
-  std::string CurHammerPrefString = "CurHammer";
-  std::string CurNumSpinString = "CurNumSpin";
-  std::string TutorialPrefString = "Tutorial";
-  std::string CameraSizePrefString = "CurCameraSizeId";
-  std::string NextSpinTimePrefString = "NextSpinTime";
-  std::string UserNamePrefString = "UserName";
-  std::string LuckySpinExtraGiftPrefString = "LuckySpinExtraGift";
-  std::string PreDailyGiftTimePrefString = "PreDailyGiftTime";
-  std::string CurDailyGiftPrefString = "CurDailyGift";
-  std::string TotalNumWinPrefString = "TotalNumWin";
-  std::string CurProgressGiftString = "CurProgressGift";
-  std::string NumRandomSkinPrefString = "RandomSkin";
+  // Preference keys (a scene may override them); every key is listed in PrefKeys.h.
+  std::string NumCoinPrefString = PrefKeys::NumCoin;
+  std::string NumGemPrefString = PrefKeys::NumGem;
+  std::string CurSkinPrefString = PrefKeys::CurSkin;
+  std::string CurHammerPrefString = PrefKeys::CurHammer;
+  std::string CurNumSpinString = PrefKeys::CurNumSpin;
+  std::string TutorialPrefString = PrefKeys::Tutorial;
+  std::string CameraSizePrefString = PrefKeys::CurCameraSizeId;
+  std::string NextSpinTimePrefString = PrefKeys::NextSpinTime;
+  std::string UserNamePrefString = PrefKeys::UserName;
+  std::string LuckySpinExtraGiftPrefString = PrefKeys::LuckySpinExtraGift;
+  std::string PreDailyGiftTimePrefString = PrefKeys::PreDailyGiftTime;
+  std::string CurDailyGiftPrefString = PrefKeys::CurDailyGift;
+  std::string TotalNumWinPrefString = PrefKeys::TotalNumWin;
+  std::string CurProgressGiftString = PrefKeys::CurProgressGift;
+  std::string NumRandomSkinPrefString = PrefKeys::RandomSkin;
 
   // ---- currencies -----------------------------------------------------------------------
   int NumCoin() const { return numCoin; }

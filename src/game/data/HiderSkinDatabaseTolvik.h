@@ -16,6 +16,8 @@ struct HiderSkinDataTolvik : AnimSkinDataTolvik {
 
 struct HiderSkinDatabaseTolvik {
   static constexpr const char* ResourcePath = "Data/HiderSkinDatabase";
+  // The row that carries the special ("baby") hider's model.
+  static constexpr int SpecialHiderRow = 26;
   std::vector<HiderSkinDataTolvik> Data;
 
   static HiderSkinDatabaseTolvik FromJson(const eng::JsonNode& root);

@@ -30,6 +30,11 @@ struct MapDataTolvik {
 
 struct MapDatabaseTolvik {
   static constexpr const char* ResourcePath = "Data/MapDatabase";
+  // A match opens its HUD and starts the preparation countdown when hider bot k spawns,
+  // with k drawn from 1 … MaxHudHiderIndex; so a map needs MaxHudHiderIndex + 1 hider bots,
+  // and one more for the seeker tutorial, which spawns one fewer.
+  static constexpr int MaxHudHiderIndex = 5;
+  static constexpr int MinHiders = MaxHudHiderIndex + 2;
   std::vector<MapDataTolvik> Data;
 
   // Reads the authored table; throws eng::ContentError naming the file, the field and what

@@ -7,13 +7,15 @@
 #include "engine/render/Renderer.h"
 #include "game/characters/IBaseHiderControllerTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
+#include "game/data/TutorialSteps.h"
 #include "game/match/GameManagerTolvik.h"
 
 namespace {
 bool ShowMarker(bool turnOn) {
   auto* gm = GameManagerTolvik::Ins;
   auto* profile = DynamicDataManagerTolvik::Ins;
-  return turnOn && gm && gm->CurPlayerTeam() == Team::Hider && profile && profile->TutorialStep() <= 5;
+  return turnOn && gm && gm->CurPlayerTeam() == Team::Hider && profile &&
+         TutorialSteps::ShowsItemMarkers(profile->TutorialStep());
 }
 
 IBaseHiderControllerTolvik* HiderOf(eng::GameObject* go) {

@@ -3,7 +3,8 @@
 // material (the match's collectible kind). A hider that may collect it takes it.
 //
 // This is the part the match controller relies on (placing, showing the kind, the
-// tutorial marker, taking); the burst effect and the pickup sound come with the pickups.
+// tutorial marker, taking).
+// LATER(pickups): the burst effect and the pickup sound.
 #include <memory>
 
 #include "engine/core/Math.h"

@@ -17,14 +17,16 @@
 #include "engine/render/VirtualCamera.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/RemoteConfigManager.h"
+#include "game/api/SoundIds.h"
 #include "game/api/SoundManager.h"
 #include "game/characters/BaseCharacterControllerTolvik.h"
 #include "game/characters/IBaseHiderControllerTolvik.h"
 #include "game/characters/IBaseSeekerControllerTolvik.h"
-#include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/GameplayConstantTolvik.h"
-#include "game/data/StaticDataManagerTolvik.h"
+#include "game/data/HiderSkinDatabaseTolvik.h"
+#include "game/data/TutorialSteps.h"
 #include "game/match/CollectItemControllerTolvik.h"
+#include "game/match/GameManagerTolvikDetail.h"
 #include "game/match/GateControllerTolvik.h"
 #include "game/match/IMatchPlayer.h"
 #include "game/match/MapControllerTolvik.h"
@@ -37,30 +39,14 @@
 using API::UI::CanvasManager;
 using API::UI::UIConfigTolvik;
 
-namespace {
+using namespace gm_detail;
 
-constexpr int kNoChildIndexOverride = 99;
-constexpr int kSpecialHiderSkin = 26;
+namespace {
 
 // The trial-skin switch: the remote configuration's first entry, a Boolean as text.
 bool RemoteTrialSkinsOn() {
   auto* rc = API::RemoteConfig::RemoteConfigManager::Ins;
   return rc && !rc->RemoteData.empty() && rc->RemoteData[0].IsTrue();
-}
-constexpr int kCountdownTickSfx = 5;
-constexpr int kTimeWarningSfx = 12;
-
-void Open(const char* name, API::UI::UIParams params = {}) {
-  if (auto* cm = CanvasManager::Ins) cm->OpenUI(name, params, kNoChildIndexOverride);
-}
-
-DynamicDataManagerTolvik* Profile() { return DynamicDataManagerTolvik::Ins; }
-StaticDataManagerTolvik* Catalogue() { return StaticDataManagerTolvik::Ins; }
-int TutorialStep() { return Profile() ? Profile()->TutorialStep() : 0; }
-
-template <class I>
-I* As(BaseCharacterControllerTolvik* c) {
-  return dynamic_cast<I*>(c);
 }
 
 }  // namespace
@@ -112,7 +98,9 @@ void GameManagerTolvik::LoadMap(const MapDataTolvik& map) {
   if (auto* data = Catalogue()) curCollectItem = data->GetRandomCollectItem();
   if (auto* gfx = world().GetService<eng::Graphics>()) {
     if (!skyBoxMat.empty()) {
-      size_t i = TutorialStep() > 2 ? static_cast<size_t>(world().random().Range(0, static_cast<int>(skyBoxMat.size()))) : 0;
+      size_t i = !TutorialSteps::UsesFirstSkyOnly(TutorialStep())
+                     ? static_cast<size_t>(world().random().Range(0, static_cast<int>(skyBoxMat.size())))
+                     : 0;
       gfx->settings().skyMode = eng::SkyMode::Gradient;
       gfx->settings().skyTop = skyBoxMat[i].top;
       gfx->settings().skyHorizon = skyBoxMat[i].horizon;
@@ -156,17 +144,33 @@ void GameManagerTolvik::Shuffle(std::vector<T>& v) {
     std::swap(v[static_cast<size_t>(i)], v[static_cast<size_t>(world().random().Range(0, i + 1))]);
 }
 
+std::vector<eng::Transform*> GameManagerTolvik::SpawnOrder(const std::vector<eng::Transform*>& points,
+                                                           const std::optional<std::vector<int>>& fixed,
+                                                           const char* what) {
+  std::vector<eng::Transform*> order = points;
+  if (fixed) {
+    std::vector<int> sorted = *fixed;
+    std::sort(sorted.begin(), sorted.end());
+    bool valid = sorted.size() == points.size();
+    for (size_t i = 0; valid && i < sorted.size(); ++i) valid = sorted[i] == static_cast<int>(i);
+    if (valid) {
+      for (size_t i = 0; i < order.size(); ++i) order[i] = points[static_cast<size_t>((*fixed)[i])];
+      return order;
+    }
+    world().log().Error(std::string("SetupGame: the fixed ") + what + " spawn order is not an order of the map's " +
+                        std::to_string(points.size()) + " points; drawing one");
+  }
+  Shuffle(order);
+  return order;
+}
+
 void GameManagerTolvik::SetupGame() {
   if (warningSFX) {
     warningSFX->Stop();
     warningSFX = nullptr;
     warningPaused = false;
   }
-  int step = TutorialStep();
-  if (step >= 2 && step <= 4) {
-    world().log().Info("AddTutorialStep");
-    Profile()->SetTutorialStep(5);
-  }
+  CheckSeekerTutorialAtSetup();
   // A match left during spawning may still have its routines running.
   StopCoroutine(seekerSpawning);
   StopCoroutine(hiderSpawning);
@@ -176,8 +180,8 @@ void GameManagerTolvik::SetupGame() {
   collectItem.clear();
   openGate.clear();
   curCollectedItem = 0;
-  // The follow camera's angle reset (camController.ResetAngle) belongs here; the game has no
-  // follow camera controller yet.
+  // LATER(camera): reset the follow camera's angle here (camController.ResetAngle) once the
+  // follow camera controller exists.
   curMap->SetupGame();
   hiders.clear();
   seekers.clear();
@@ -185,11 +189,9 @@ void GameManagerTolvik::SetupGame() {
   canUseBotData.clear();
   if (auto* data = Catalogue(); data && data->BotData)
     for (int i = 0; i < static_cast<int>(data->BotData->Data.size()); ++i) canUseBotData.push_back(i);
-  hiderSpawnPos = curMap->SpawnHiderPos;
-  Shuffle(hiderSpawnPos);
-  seekerSpawnPos = curMap->SpawnSeekerPos;
-  Shuffle(seekerSpawnPos);
-  if (auto* sound = API::Sound::SoundManager::Ins) sound->ChangeBGM(1);
+  hiderSpawnPos = SpawnOrder(curMap->SpawnHiderPos, fixedDraws.hiderSpawnOrder, "hider");
+  seekerSpawnPos = SpawnOrder(curMap->SpawnSeekerPos, fixedDraws.seekerSpawnOrder, "seeker");
+  if (auto* sound = API::Sound::SoundManager::Ins) sound->ChangeBGM(API::Sound::MusicId::Match);
   seekerSpawning = StartCoroutine(SpawnSeekers());
   hiderSpawning = StartCoroutine(SpawnHiders());
 }
@@ -215,7 +217,7 @@ void GameManagerTolvik::PlaceBot(BaseCharacterControllerTolvik* bot, int skin, c
 
 eng::Routine GameManagerTolvik::SpawnSeekers() {
   co_await eng::WaitForFrame();
-  int n = curMapData->NumSeeker - (TutorialStep() == 1 ? 1 : 0);
+  int n = SeekerBotCount();
   numSeekers = 0;
   auto* data = Catalogue();
   for (int i = 0; i < n; ++i) {
@@ -236,9 +238,10 @@ eng::Routine GameManagerTolvik::SpawnSeekers() {
 
 eng::Routine GameManagerTolvik::SpawnHiders() {
   co_await eng::WaitForFrame();
-  int n = curMapData->NumHider - (TutorialStep() == 5 ? 1 : 0);
+  int n = HiderBotCount();
   numHiders = curNumHiders = 0;
-  hudHiderIndex = world().random().Range(1, 6);
+  hudHiderIndex = fixedDraws.hudHiderIndex ? *fixedDraws.hudHiderIndex
+                                           : world().random().Range(1, MapDatabaseTolvik::MaxHudHiderIndex + 1);
   int t = 16;
   bool hudOpen = false;
   auto* data = Catalogue();
@@ -286,13 +289,13 @@ bool GameManagerTolvik::IsLoadingScreenOff() const {
 eng::Routine GameManagerTolvik::LoadingOffWait() {
   co_await eng::WaitUntil([this] { return IsLoadingScreenOff(); });
   int step = TutorialStep();
-  if (step == 5) {
+  if (step == TutorialSteps::SeekerMatch) {
     SetupPlayerRole(Team::Seeker, false);
     UseShowHiderBooster();
-  } else if (step == 1) {
+  } else if (step == TutorialSteps::HiderMatch) {
     SetupPlayerRole(Team::Hider, false);
     co_await eng::WaitForSeconds(2);
-    Open(UIConfigTolvik::Tutorial, {0});
+    Open(UIConfigTolvik::Tutorial, {TutorialHint::Move});
     Profile()->SetTutorialStep(Profile()->TutorialStep() + 1);
   } else if (fixedRole) {
     SetupPlayerRole(*fixedRole, false);
@@ -307,7 +310,8 @@ eng::Routine GameManagerTolvik::PreparationCountdown(int t) {
     co_await eng::WaitForSeconds(1);
     t -= 1;
     if (t <= 2)
-      if (auto* sound = API::Sound::SoundManager::Ins) sound->PlaySFX(kCountdownTickSfx, false, nullptr, false);
+      if (auto* sound = API::Sound::SoundManager::Ins)
+        sound->PlaySFX(API::Sound::SfxId::CountdownTick, false, nullptr, false);
     WaitCountDown.Invoke(t);
   }
   StartPlayGame();
@@ -336,15 +340,16 @@ void GameManagerTolvik::SetupPlayerRole(Team team, bool isSpecial) {
     profile->SetNumRandomSkin(profile->NumRandomSkin() + 1);
     int skins = team == Team::Hider ? static_cast<int>(data->HiderSkinData->Data.size())
                                     : static_cast<int>(data->SeekerSkinData->Data.size());
-    skin = world().random().Range(0, skins - 1);
-    h = world().random().Range(0, static_cast<int>(data->HammerSkinData->Data.size()));
+    skin = fixedDraws.trialSkin ? *fixedDraws.trialSkin : world().random().Range(0, skins - 1);
+    h = fixedDraws.trialHammer ? *fixedDraws.trialHammer
+                               : world().random().Range(0, static_cast<int>(data->HammerSkinData->Data.size()));
   }
   int hammerObject = data->HammerSkinData->Data[static_cast<size_t>(h)].ObjectId;
   if (team == Team::Hider) {
     numCollectToWin = curMapData->NumItemCollect;
     const auto& choices = curMap->SpawnPlayerHiderPos;
     const HiderPlayerSpawnData& choice = choices[static_cast<size_t>(world().random().Range(0, static_cast<int>(choices.size())))];
-    if (isSpecial) skin = kSpecialHiderSkin;
+    if (isSpecial) skin = HiderSkinDatabaseTolvik::SpecialHiderRow;
     player->Setup(skin, choice.SpawnPos->position(), choice.StartRoom, {profile->UserName(), hammerObject});
     hiders.push_back(player);
     numHiders += 1;
@@ -393,7 +398,7 @@ void GameManagerTolvik::StartPlayGame() {
     if (auto* hi = As<IBaseHiderControllerTolvik>(h)) hi->CanCollectItem();
   }
   gameplayCountDown = StartCoroutine(PlayingCountdown());
-  Invoke("SpawnItem", 20, [this] { SpawnItem(); });
+  Invoke("SpawnItem", PowerUpInterval, [this] { SpawnItem(); });
 }
 
 bool GameManagerTolvik::IsPlayingCountdownRunning() const { return gameplayCountDown.IsRunning(); }
@@ -463,248 +468,6 @@ void GameManagerTolvik::SpawnGate() {
   }
   for (auto* h : hiders)
     if (auto* hi = As<IBaseHiderControllerTolvik>(h)) hi->CanGoThroughGate();
-}
-
-// ---- win and loss -----------------------------------------------------------------------
-
-void GameManagerTolvik::HiderFound(bool isPlayer, bool isPlayerKill) {
-  curNumHiders -= 1;
-  OnHiderFound.Invoke(curNumHiders, numSeekers);
-  if (isPlayer) {
-    OnLose(0);
-    return;
-  }
-  if (curPlayerTeam == Team::Hider) return;
-  if (curNumHiders <= 0) {
-    OnWin();
-  } else if (isPlayerKill) {
-    curCollectedItem += 1;
-    OnItemCollected.Invoke(curCollectedItem, numCollectToWin);
-    if (curCollectedItem >= numCollectToWin) OnWin();
-  }
-}
-
-void GameManagerTolvik::HiderGoThroughGate(bool isPlayer) {
-  curNumHiders -= 1;
-  OnHiderFound.Invoke(curNumHiders, numSeekers);
-  if (isPlayer) OnWin();
-}
-
-void GameManagerTolvik::EndAll(bool playerSideWins, bool leaving) {
-  bool hidersWin = leaving ? false : (curPlayerTeam == Team::Hider) == playerSideWins;
-  bool seekersWin = leaving ? false : !hidersWin;
-  auto h = hiders;
-  auto s = seekers;
-  for (auto* c : h) c->EndGame(hidersWin);
-  for (auto* c : s) c->EndGame(seekersWin);
-}
-
-void GameManagerTolvik::OnWin() {
-  if (CurState == GameState::End) return;
-  StopWarning();
-  CancelInvoke();
-  LogLevel("win");
-  CurState = GameState::End;
-  EndGame.Invoke();
-  if (auto* profile = Profile(); profile && curMapId >= 0) profile->OnPlayMapWin(curMapId);
-  EndAll(true, false);
-  StopCoroutine(gameplayCountDown);
-  Invoke("ShowWinPopup", 2, [this] { ShowWinPopup(); });
-}
-
-void GameManagerTolvik::ShowWinPopup() {
-  Open(UIConfigTolvik::Win, {curMapData->WinCoinPrize, curMapData->WinGemPrize, curPlayerTeam});
-}
-
-void GameManagerTolvik::OnLose(int type) {
-  if (CurState == GameState::End) return;
-  CurState = GameState::End;
-  if (type == 0 && warningSFX) {
-    if (auto* sound = API::Sound::SoundManager::Ins) sound->PauseAudioSource(warningSFX);
-    warningPaused = true;
-  }
-  EndGame.Invoke();
-  CancelInvoke();
-  Open(UIConfigTolvik::Lose, {type, curMapId, static_cast<int>(std::ceil(0.25 * curMapData->WinCoinPrize))});
-  EndAll(false, false);
-  StopCoroutine(gameplayCountDown);
-}
-
-void GameManagerTolvik::StopWarning() {
-  if (!warningSFX) return;
-  warningSFX->Stop();
-  warningSFX = nullptr;
-  warningPaused = false;
-}
-
-// ---- continuing after a loss, leaving -----------------------------------------------------
-
-void GameManagerTolvik::AddTime(int num) {
-  CurState = GameState::Playing;
-  gameplayTime += num;
-  StopCoroutine(gameplayCountDown);
-  gameplayCountDown = StartCoroutine(PlayingCountdown());
-  auto h = hiders;
-  auto s = seekers;
-  for (auto* c : h) c->ContinueGame();
-  for (auto* c : s) c->ContinueGame();
-  Invoke("SpawnItem", 20, [this] { SpawnItem(); });
-}
-
-void GameManagerTolvik::Revival() {
-  CurState = GameState::Playing;
-  curNumHiders += 1;
-  OnHiderFound.Invoke(curNumHiders, numSeekers);
-  StopCoroutine(gameplayCountDown);
-  gameplayCountDown = StartCoroutine(PlayingCountdown());
-  auto h = hiders;
-  auto s = seekers;
-  for (auto* c : h) c->ContinueGame();
-  for (auto* c : s) c->ContinueGame();
-  if (curPlayerTeam == Team::Hider && !curMap->SpawnPlayerHiderPos.empty()) {
-    const auto& choices = curMap->SpawnPlayerHiderPos;
-    const auto& choice = choices[static_cast<size_t>(world().random().Range(0, static_cast<int>(choices.size())))];
-    if (auto* p = dynamic_cast<IMatchPlayer*>(player)) p->OnRevival(choice.SpawnPos->position(), choice.StartRoom);
-    OnSpecialUseBooster.Invoke(0);
-  }
-  if (warningSFX && warningPaused) {
-    if (auto* sound = API::Sound::SoundManager::Ins) sound->UnPauseAudioSource(warningSFX);
-    warningPaused = false;
-  }
-  Invoke("SpawnItem", 20, [this] { SpawnItem(); });
-}
-
-void GameManagerTolvik::OnLeaveGame() {
-  if (auto* cm = CanvasManager::Ins) {
-    auto it = cm->LoadedUI.find(UIConfigTolvik::Tutorial);
-    if (it != cm->LoadedUI.end() && it->second && it->second->gameObject()->activeInHierarchy()) cm->CloseUI(UIConfigTolvik::Tutorial);
-  }
-  CancelInvoke();
-  StopAllCoroutines();
-  gameplayCountDown = {};
-  CurState = GameState::End;
-  EndAll(false, true);
-  if (auto* pool = PoolManagerTolvik::Ins) pool->RecycleAll();
-  world().platform().SetNeverSleep(false);
-  if (warningSFX) {
-    if (auto* sound = API::Sound::SoundManager::Ins) sound->UnPauseAudioSource(warningSFX);
-    StopWarning();
-  }
-  EndGame.Invoke();
-}
-
-// ---- tutorial -----------------------------------------------------------------------------
-
-void GameManagerTolvik::OffTutorial() {
-  if (TutorialStep() == 2) StartCoroutine(TutorialHintWait());
-  if (TurnOffTutorial) TurnOffTutorial();
-}
-
-eng::Routine GameManagerTolvik::TutorialHintWait() {
-  co_await eng::WaitForSeconds(3);
-  Open(UIConfigTolvik::Tutorial, {1});
-  world().log().Info("AddTutorialStep");
-  Profile()->SetTutorialStep(Profile()->TutorialStep() + 1);
-}
-
-// ---- services during play -----------------------------------------------------------------
-
-void GameManagerTolvik::UseShowHiderBooster() {
-  if (CurState != GameState::Playing) return;
-  BaseCharacterControllerTolvik* best = nullptr;
-  float bestDist = std::numeric_limits<float>::max();
-  eng::Vector3 from = player ? player->transform()->position() : eng::Vector3{};
-  for (auto* h : hiders) {
-    auto* hi = As<IBaseHiderControllerTolvik>(h);
-    if (!hi || !hi->CanBoosterShow()) continue;
-    float d = (h->transform()->position() - from).magnitude();
-    if (d < bestDist) {
-      bestDist = d;
-      best = h;
-    }
-  }
-  if (!best) return;
-  As<IBaseHiderControllerTolvik>(best)->BoosterShow();
-  if (TutorialStep() == 5) Invoke("UseShowHiderBooster", 10, [this] { UseShowHiderBooster(); });
-}
-
-void GameManagerTolvik::SpawnItem() {
-  world().log().Info("SpawnItem");
-  auto* pool = PoolManagerTolvik::Ins;
-  if (pool && curMap && !curMap->ItemSpawnPos.empty()) {
-    if (auto* pickup = pool->GetPoolObject(PoolManagerTolvik::PowerUpPoolId)) {
-      const auto& pts = curMap->ItemSpawnPos;
-      eng::Vector3 at = pts[static_cast<size_t>(world().random().Range(0, static_cast<int>(pts.size())))]->position();
-      pickup->transform()->SetPosition(at + eng::Vector3{0, 4, 0});
-    }
-  }
-  Invoke("SpawnItem", 20, [this] { SpawnItem(); });
-}
-
-void GameManagerTolvik::PlayWarringTimeSFX() {
-  if (auto* sound = API::Sound::SoundManager::Ins) warningSFX = sound->PlaySFX(kTimeWarningSfx, false, nullptr, false);
-}
-
-void GameManagerTolvik::OnPauseGame(bool isPause) {
-  auto* sound = API::Sound::SoundManager::Ins;
-  if (!warningSFX || !sound) return;
-  if (isPause) sound->PauseAudioSource(warningSFX);
-  else sound->UnPauseAudioSource(warningSFX);
-}
-
-eng::Vector3 GameManagerTolvik::GetGateTeleportPos() const {
-  return curMap && curMap->GateTeleportPos ? curMap->GateTeleportPos->position() : eng::Vector3{};
-}
-
-CollectItemControllerTolvik* GameManagerTolvik::GetItemClosestToCollect(eng::Vector3 pos) const {
-  CollectItemControllerTolvik* best = nullptr;
-  float bestDist = std::numeric_limits<float>::max();
-  for (auto* item : collectItem) {
-    float d = (item->transform()->position() - pos).magnitude();
-    if (d < bestDist) bestDist = d, best = item;
-  }
-  return best;
-}
-
-GateControllerTolvik* GameManagerTolvik::GetGateController(eng::Vector3 pos) const {
-  GateControllerTolvik* best = nullptr;
-  float bestDist = std::numeric_limits<float>::max();
-  for (auto* gate : openGate) {
-    float d = (gate->transform()->position() - pos).magnitude();
-    if (d < bestDist) bestDist = d, best = gate;
-  }
-  return best;
-}
-
-std::optional<BotHiderMoveData> GameManagerTolvik::GetRandomHiderPos() {
-  return curMap ? curMap->GetRandomHiderBotPos() : std::nullopt;
-}
-bool GameManagerTolvik::CheckPosStillAvalable(const BotHiderMoveData& d) const { return curMap && curMap->CheckPosStillAvalable(d); }
-void GameManagerTolvik::SetPosAvalable(const BotHiderMoveData& d) {
-  if (curMap) curMap->SetPosAvalable(d);
-}
-void GameManagerTolvik::OnHiderReachPos(const BotHiderMoveData& d) {
-  if (curMap) curMap->OnHiderBotReachPos(d);
-}
-
-BotSeekerMoveData GameManagerTolvik::GetRandomRoomObjectAttack(int preRoomId) {
-  BotSeekerMoveData d;
-  if (!curMap) return d;
-  int r = curMap->PlayerRoomId();
-  RoomControllerTolvik* room = curMap->GetRandomTargetRoom(curPlayerTeam, preRoomId);
-  if (!room) return d;
-  d.RoomId = room->roomId;
-  d.RoomTargetObject = room->GetObjectPos();
-  d.HavePlayer = r == room->roomId;
-  return d;
-}
-
-BotSeekerMoveData GameManagerTolvik::UpdateMoveData(BotSeekerMoveData data) {
-  RoomControllerTolvik* room = curMap ? curMap->GetRoom(data.RoomId) : nullptr;
-  if (!room) return data;
-  data.RoomTargetObject = room->GetObjectPos();
-  data.HavePlayer = room->roomId == curMap->PlayerRoomId();
-  return data;
 }
 
 // ---- authored fields ----------------------------------------------------------------------

@@ -6,6 +6,11 @@
 // loss, tells every character that the match ended, records the result, logs analytics and
 // opens the result popups. It also carries the tutorial hooks of the first two matches and
 // the in-match queries characters forward to the map.
+//
+// The class is one component; its definitions are split by flow: GameManagerTolvik.cpp
+// (start-up, set-up, spawning, the role and the playing phase), GameManagerTolvikEnd.cpp
+// (win and loss, continuing, leaving), GameManagerTolvikServices.cpp (what characters and
+// the HUD ask during play) and GameManagerTolvikTutorial.cpp (the tutorial hooks).
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,6 +63,7 @@ class GameManagerTolvik : public eng::Behaviour {
   std::vector<int> cameraSize{60, 50, 70};  // field of view per zoom step 0, 1, 2
   std::vector<SkyBox> skyBoxMat;
   // The player character (the main scene's player object).
+  // LATER(player): reached through PlayerControllerTolvik::Ins once the player exists.
   BaseCharacterControllerTolvik* player = nullptr;
   // A fixed team instead of the role popup (command line and scenario runs).
   std::optional<Team> fixedRole;
@@ -65,6 +71,20 @@ class GameManagerTolvik : public eng::Behaviour {
   // is set up. Unset: the remote configuration's entry 0 (no remote configuration means no
   // trial skins); tests put their own switch here.
   std::function<bool()> FirstRemoteSetting;
+
+  // Draws a test can fix. Each one left empty (as the game leaves them) is drawn as usual;
+  // one that is set is used instead, and nothing is drawn for it, so the draws after it
+  // shift. The caller keeps the values in their ranges; only the spawn orders are checked.
+  struct FixedDraws {
+    std::optional<int> hudHiderIndex;  // k: the hider index at which the HUD opens (1 … 5)
+    std::optional<int> trialSkin;      // the trial skin, when the player gets one
+    std::optional<int> trialHammer;    // the trial hammer row, when the player gets one
+    // Spawn orders as positions in the map's SpawnHiderPos / SpawnSeekerPos lists; a list
+    // that does not hold every position exactly once is ignored (with an error).
+    std::optional<std::vector<int>> hiderSpawnOrder;
+    std::optional<std::vector<int>> seekerSpawnOrder;
+  };
+  FixedDraws fixedDraws;
 
   // Match state.
   std::vector<BaseCharacterControllerTolvik*> hiders;
@@ -161,6 +181,13 @@ class GameManagerTolvik : public eng::Behaviour {
   void LogLevel(const char* state);
   template <class T>
   void Shuffle(std::vector<T>& v);
+  // The map's spawn points in this match's order: `fixed` when it is a valid order, else shuffled.
+  std::vector<eng::Transform*> SpawnOrder(const std::vector<eng::Transform*>& points,
+                                          const std::optional<std::vector<int>>& fixed, const char* what);
+  // Tutorial hooks of the set-up (GameManagerTolvikTutorial.cpp).
+  void CheckSeekerTutorialAtSetup();
+  int SeekerBotCount() const;
+  int HiderBotCount() const;
 
   MapControllerTolvik* curMap = nullptr;
   int curMapId = -1;

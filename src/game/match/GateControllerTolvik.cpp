@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "game/characters/IBaseHiderControllerTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
+#include "game/data/TutorialSteps.h"
 #include "game/match/GameManagerTolvik.h"
 
 void GateControllerTolvik::Setup(eng::Vector3 pos, bool turnOnTutorial) {
@@ -13,7 +14,8 @@ void GateControllerTolvik::Setup(eng::Vector3 pos, bool turnOnTutorial) {
   auto* gm = GameManagerTolvik::Ins;
   auto* profile = DynamicDataManagerTolvik::Ins;
   if (tutorial)
-    tutorial->SetActive(turnOnTutorial && gm && gm->CurPlayerTeam() == Team::Hider && profile && profile->TutorialStep() <= 5);
+    tutorial->SetActive(turnOnTutorial && gm && gm->CurPlayerTeam() == Team::Hider && profile &&
+                        TutorialSteps::ShowsItemMarkers(profile->TutorialStep()));
 }
 
 bool GateControllerTolvik::TryPass(eng::GameObject* toucher) {

@@ -1,7 +1,8 @@
 #pragma once
-// The Home screen until the full one is built: one button per map of the catalogue, showing
-// its lock state and results, that closes Home and starts the match like a map button does.
-// Locked and announced maps are listed but cannot be played from here.
+// A minimal Home screen: one button per map of the catalogue, showing its lock state and
+// results, that closes Home and starts the match like a map button does. Locked and
+// announced maps are listed but cannot be played from here.
+// LATER(screens): replaced by the full home panel with its map list.
 #include <string>
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
-// The minimal Loading screen the game uses until the full loading panel is built: a
-// backdrop that closes itself once what it covers is ready (type 0: the profile has
-// loaded; type 1: the match controller reports IsLoadDone).
+// The minimal Loading screen: a backdrop that closes itself once what it covers is ready
+// (type 0: the profile has loaded; type 1: the match controller reports IsLoadDone).
+// LATER(screens): replaced by the full loading panel.
 #include "game/ui/framework/BaseUIMenu.h"
 
 class MinimalLoadingPanel : public API::UI::BaseUIMenu {

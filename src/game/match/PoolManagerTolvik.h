@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "game/data/FixedPoolIds.h"
 #include "game/match/PoolObjectSetting.h"
 #include "game/match/PoolableObjectControllerTolvik.h"
 
@@ -12,15 +13,16 @@ class PoolManagerTolvik : public eng::Behaviour {
  public:
   static inline PoolManagerTolvik* Ins = nullptr;
 
-  // Pool ids the code names directly; the catalogue names the others through PoolId.
-  static constexpr int HiderBotPoolId = 0;
-  static constexpr int SeekerBotPoolId = 1;
-  static constexpr int RoomObjectPoolId = 2;
-  static constexpr int ShadowPoolId = 14;
-  static constexpr int PowerUpPoolId = 15;
-  static constexpr int PickupEffectPoolId = 16;
-  static constexpr int CollectItemPoolId = 18;
-  static constexpr int GatePoolId = 19;
+  // Pool ids the code names directly (FixedPoolIds.h); the catalogue names the others
+  // through PoolId.
+  static constexpr int HiderBotPoolId = FixedPoolIds::HiderBot;
+  static constexpr int SeekerBotPoolId = FixedPoolIds::SeekerBot;
+  static constexpr int RoomObjectPoolId = FixedPoolIds::RoomObject;
+  static constexpr int ShadowPoolId = FixedPoolIds::Shadow;
+  static constexpr int PowerUpPoolId = FixedPoolIds::PowerUp;
+  static constexpr int PickupEffectPoolId = FixedPoolIds::PickupEffect;
+  static constexpr int CollectItemPoolId = FixedPoolIds::CollectItem;
+  static constexpr int GatePoolId = FixedPoolIds::Gate;
 
   std::vector<PoolObjectSetting> poolObjectPrefabs;
   std::vector<std::vector<PoolableObjectControllerTolvik*>> objectsPool;

@@ -12,6 +12,7 @@
 #include "game/characters/IBaseSeekerControllerTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
+#include "game/data/TutorialSteps.h"
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
 
@@ -47,7 +48,7 @@ void RoomControllerTolvik::CreateRandomItem() {
   for (int i = 0; i < n; ++i) avalablePos.push_back(i);
 
   auto* profile = DynamicDataManagerTolvik::Ins;
-  const bool seekerTutorial = profile && profile->TutorialStep() == 5;
+  const bool seekerTutorial = profile && profile->TutorialStep() == TutorialSteps::SeekerMatch;
   auto [lo, hi] = ObjectCountRange(n, seekerTutorial);
   int count = std::min(ObjectCount(world().random().Range(lo, hi), seekerTutorial), n);
 

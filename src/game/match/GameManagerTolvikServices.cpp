@@ -1,0 +1,122 @@
+// What characters and the HUD ask the match controller during play: boosters, power-up
+// pickups, the time-warning sound, and the sight, target and hiding-spot queries it
+// forwards to the map.
+#include <limits>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/api/SoundIds.h"
+#include "game/api/SoundManager.h"
+#include "game/characters/BaseCharacterControllerTolvik.h"
+#include "game/characters/IBaseHiderControllerTolvik.h"
+#include "game/data/TutorialSteps.h"
+#include "game/match/CollectItemControllerTolvik.h"
+#include "game/match/GameManagerTolvik.h"
+#include "game/match/GameManagerTolvikDetail.h"
+#include "game/match/GateControllerTolvik.h"
+#include "game/match/MapControllerTolvik.h"
+#include "game/match/PoolManagerTolvik.h"
+#include "game/match/RoomControllerTolvik.h"
+
+using namespace gm_detail;
+
+// ---- services during play -----------------------------------------------------------------
+
+void GameManagerTolvik::UseShowHiderBooster() {
+  if (CurState != GameState::Playing) return;
+  BaseCharacterControllerTolvik* best = nullptr;
+  float bestDist = std::numeric_limits<float>::max();
+  eng::Vector3 from = player ? player->transform()->position() : eng::Vector3{};
+  for (auto* h : hiders) {
+    auto* hi = As<IBaseHiderControllerTolvik>(h);
+    if (!hi || !hi->CanBoosterShow()) continue;
+    float d = (h->transform()->position() - from).magnitude();
+    if (d < bestDist) {
+      bestDist = d;
+      best = h;
+    }
+  }
+  if (!best) return;
+  As<IBaseHiderControllerTolvik>(best)->BoosterShow();
+  if (TutorialStep() == TutorialSteps::SeekerMatch) Invoke("UseShowHiderBooster", 10, [this] { UseShowHiderBooster(); });
+}
+
+void GameManagerTolvik::SpawnItem() {
+  world().log().Info("SpawnItem");
+  auto* pool = PoolManagerTolvik::Ins;
+  if (pool && curMap && !curMap->ItemSpawnPos.empty()) {
+    if (auto* pickup = pool->GetPoolObject(PoolManagerTolvik::PowerUpPoolId)) {
+      const auto& pts = curMap->ItemSpawnPos;
+      eng::Vector3 at = pts[static_cast<size_t>(world().random().Range(0, static_cast<int>(pts.size())))]->position();
+      pickup->transform()->SetPosition(at + eng::Vector3{0, 4, 0});
+    }
+  }
+  Invoke("SpawnItem", PowerUpInterval, [this] { SpawnItem(); });
+}
+
+void GameManagerTolvik::PlayWarringTimeSFX() {
+  if (auto* sound = API::Sound::SoundManager::Ins) warningSFX = sound->PlaySFX(API::Sound::SfxId::TimeWarning, false, nullptr, false);
+}
+
+void GameManagerTolvik::OnPauseGame(bool isPause) {
+  auto* sound = API::Sound::SoundManager::Ins;
+  if (!warningSFX || !sound) return;
+  if (isPause) sound->PauseAudioSource(warningSFX);
+  else sound->UnPauseAudioSource(warningSFX);
+}
+
+eng::Vector3 GameManagerTolvik::GetGateTeleportPos() const {
+  return curMap && curMap->GateTeleportPos ? curMap->GateTeleportPos->position() : eng::Vector3{};
+}
+
+CollectItemControllerTolvik* GameManagerTolvik::GetItemClosestToCollect(eng::Vector3 pos) const {
+  CollectItemControllerTolvik* best = nullptr;
+  float bestDist = std::numeric_limits<float>::max();
+  for (auto* item : collectItem) {
+    float d = (item->transform()->position() - pos).magnitude();
+    if (d < bestDist) bestDist = d, best = item;
+  }
+  return best;
+}
+
+GateControllerTolvik* GameManagerTolvik::GetGateController(eng::Vector3 pos) const {
+  GateControllerTolvik* best = nullptr;
+  float bestDist = std::numeric_limits<float>::max();
+  for (auto* gate : openGate) {
+    float d = (gate->transform()->position() - pos).magnitude();
+    if (d < bestDist) bestDist = d, best = gate;
+  }
+  return best;
+}
+
+std::optional<BotHiderMoveData> GameManagerTolvik::GetRandomHiderPos() {
+  return curMap ? curMap->GetRandomHiderBotPos() : std::nullopt;
+}
+bool GameManagerTolvik::CheckPosStillAvalable(const BotHiderMoveData& d) const { return curMap && curMap->CheckPosStillAvalable(d); }
+void GameManagerTolvik::SetPosAvalable(const BotHiderMoveData& d) {
+  if (curMap) curMap->SetPosAvalable(d);
+}
+void GameManagerTolvik::OnHiderReachPos(const BotHiderMoveData& d) {
+  if (curMap) curMap->OnHiderBotReachPos(d);
+}
+
+BotSeekerMoveData GameManagerTolvik::GetRandomRoomObjectAttack(int preRoomId) {
+  BotSeekerMoveData d;
+  if (!curMap) return d;
+  int r = curMap->PlayerRoomId();
+  RoomControllerTolvik* room = curMap->GetRandomTargetRoom(curPlayerTeam, preRoomId);
+  if (!room) return d;
+  d.RoomId = room->roomId;
+  d.RoomTargetObject = room->GetObjectPos();
+  d.HavePlayer = r == room->roomId;
+  return d;
+}
+
+BotSeekerMoveData GameManagerTolvik::UpdateMoveData(BotSeekerMoveData data) {
+  RoomControllerTolvik* room = curMap ? curMap->GetRoom(data.RoomId) : nullptr;
+  if (!room) return data;
+  data.RoomTargetObject = room->GetObjectPos();
+  data.HavePlayer = room->roomId == curMap->PlayerRoomId();
+  return data;
+}
