@@ -16,6 +16,7 @@
 //     first, whose caller is never called.
 //   - ShowAppOpen with ads removed never calls back.
 // All of it runs on the main thread; the SDK delivers its events from the frame.
+#include "game/api/PrefKeys.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,11 +42,11 @@ class AdManager : public eng::Behaviour {
   static inline AdManager* Ins = nullptr;
 
   // Preference keys of this manager.
-  static constexpr const char* ADS_SETTING = "AdsSetting";
-  static constexpr const char* REMOVE_ADS = "RemoveAds";
-  static constexpr const char* NUM_INTER_SHOWED = "NumInterShowed";
-  static constexpr const char* NUM_REWARD_SHOWED = "NumRewardShowed";
-  static constexpr const char* LAST_TIME_REFOCUS_SHOW = "LastTimeRefocusShow";
+  static constexpr const char* ADS_SETTING = PrefKeys::AdsSetting;
+  static constexpr const char* REMOVE_ADS = PrefKeys::RemoveAds;
+  static constexpr const char* NUM_INTER_SHOWED = PrefKeys::NumInterShowed;
+  static constexpr const char* NUM_REWARD_SHOWED = PrefKeys::NumRewardShowed;
+  static constexpr const char* LAST_TIME_REFOCUS_SHOW = PrefKeys::LastTimeRefocusShow;
   // The stored-text marker for "nothing stored".
   static constexpr const char* kNothingStored = "O";
   // Stored counters stop here, and analytics hears of it once.

@@ -6,6 +6,7 @@
 // Held events go out in the order they were asked for, all in the same frame. It also
 // reports ad revenue to the analytics and attribution services and sends the attribution
 // service's first-open event once per installation.
+#include "game/api/PrefKeys.h"
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -51,7 +52,7 @@ using AdImpressionInfo = AdInfo;
 class LogEventManager : public eng::Behaviour {
  public:
   static inline LogEventManager* Ins = nullptr;
-  static constexpr const char* kFirstOpenKey = "FirstOpenEvent";  // 1 once the first-open event went out
+  static constexpr const char* kFirstOpenKey = PrefKeys::FirstOpenEvent;  // 1 once the first-open event went out
 
   // Authored. The three service switches are kept for the scene files; nothing reads them.
   bool IsUseFirebaseLogEvent = true;

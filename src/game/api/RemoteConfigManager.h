@@ -10,6 +10,7 @@
 //   -> activate when the fetch succeeded -> publish RemoteData and the more-games link ->
 //   IsFetchComplete, OnFetchComplete.
 // A failed fetch still completes: the defaults (or values activated in an earlier run) apply.
+#include "game/api/PrefKeys.h"
 #include <functional>
 #include <map>
 #include <string>
@@ -41,8 +42,8 @@ struct RemoteConfigData {
 class RemoteConfigManager : public eng::Behaviour, public RemoteConfigSource {
  public:
   static inline RemoteConfigManager* Ins = nullptr;
-  static constexpr const char* kAdsSettingKey = "AdsSetting";  // the ad settings in force, or "O"
-  static constexpr const char* kMoreGameKey = "MoreGame";      // the more-games link
+  static constexpr const char* kAdsSettingKey = PrefKeys::AdsSetting;  // the ad settings in force, or "O"
+  static constexpr const char* kMoreGameKey = PrefKeys::MoreGame;      // the more-games link
 
   // Raised once, when the values are ready.
   MulticastEvent<> OnFetchComplete;

@@ -7,6 +7,7 @@
 // The registry is static: it works on the world it was last given with Use (its preference
 // store, clock and log, and the local-notification service through AlarmAndroid) and loads
 // "Alarm" on its first use after that. Without a world every call does nothing.
+#include "game/api/PrefKeys.h"
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ class Alarm {
     eng::DateTime date;  // local fire time
   };
 
-  static inline const std::string PREFIX = "ALARM_";
-  static constexpr const char* kEntriesKey = "Alarm";
+  static inline const std::string PREFIX = PrefKeys::AlarmPrefix;
+  static constexpr const char* kEntriesKey = PrefKeys::Alarm;
 
   // Binds the registry to `world` (null unbinds); the next use reloads the entry list.
   static void Use(eng::World* world);

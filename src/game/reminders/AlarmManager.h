@@ -7,6 +7,7 @@
 //
 // A service manager: the first instance keeps its scene root alive for the whole run, a
 // second one destroys its own root.
+#include "game/api/PrefKeys.h"
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -27,7 +28,7 @@ class AlarmManager : public eng::Behaviour {
 
   static constexpr int kDays = 31;
   // Where the remote setting is kept between runs ("O": none).
-  static constexpr const char* kSettingKey = "AlarmSetting";
+  static constexpr const char* kSettingKey = PrefKeys::AlarmSetting;
 
   // Clears the registry, then schedules the month from NotificationSettings. Calling it
   // again stops a month still being scheduled and starts over.
