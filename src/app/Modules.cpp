@@ -47,6 +47,9 @@
 #include "game/match/GameMatchControllerModule.h"
 #include "game/match/GameMatchModule.h"
 #endif
+#if HS_HAVE_GAME_INPUT
+#include "game/input/GameInputModule.h"
+#endif
 
 namespace app {
 
@@ -127,6 +130,9 @@ void RegisterModules(eng::World& world, const AppOptions& options) {
 #if HS_HAVE_GAME_MATCH
   RegisterGameMatchModule(world);
   RegisterGameMatchControllerModule(world);
+#endif
+#if HS_HAVE_GAME_INPUT
+  RegisterGameInputModule(world);
 #endif
 }
 
