@@ -354,7 +354,8 @@ TEST_F(MovementTest, CharactersPlacedOffTheMeshOrFallenOffTheMapAreBroughtBack) 
   w.log().ClearCaptured();
   BotMoveControllerTolvik* lost = Bot({80, 0, 80}, "Lost");
   EXPECT_EQ(Pos(lost), (Vector3{80, 0, 80}));
-  EXPECT_TRUE(w.log().Contains("Lost: set up at (80.00, 0.00, 80.00), off the navmesh")) << ::testing::PrintToString(w.log().Lines());
+  EXPECT_TRUE(w.log().Contains("Lost: set up at (80.00, 0.00, 80.00), off the navmesh"))
+      << ::testing::PrintToString(w.log().Lines());
   tw.Step();
   EXPECT_TRUE(w.log().Contains("Lost: left the map at (80.00, 0.00, 80.00); put back at"));
   EXPECT_LT(Flat(Pos(lost), {9.6f, 0, 4.6f}), 0.3f);

@@ -147,14 +147,8 @@ class SdlPlatform : public Platform {
         case SDL_CONTROLLERAXISMOTION: {
           auto it = pads_.find(e.caxis.which);
           if (it == pads_.end() || e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) break;
-          Gamepad& pad = it->second;
-          pad.axes[e.caxis.axis] = AxisValue(e.caxis.value);
-          if (!in) break;
-          // SDL's stick Y grows downwards (towards the player); the host's points away.
-          in->PushGamepadStick(it->first, GamepadStick::Left,
-                               {pad.axes[SDL_CONTROLLER_AXIS_LEFTX], -pad.axes[SDL_CONTROLLER_AXIS_LEFTY]});
-          in->PushGamepadStick(it->first, GamepadStick::Right,
-                               {pad.axes[SDL_CONTROLLER_AXIS_RIGHTX], -pad.axes[SDL_CONTROLLER_AXIS_RIGHTY]});
+          it->second.axes[e.caxis.axis] = AxisValue(e.caxis.value);
+          if (in) PushSticks(*in, it->first, it->second);
           break;
         }
         case SDL_CONTROLLERBUTTONDOWN:
@@ -360,6 +354,13 @@ class SdlPlatform : public Platform {
     w.log().Info("gamepads: connected " + n);
   }
 
+  // SDL's stick Y grows downwards (towards the player); the host's points away.
+  static void PushSticks(Input& in, SDL_JoystickID id, const Gamepad& pad) {
+    in.PushGamepadStick(id, GamepadStick::Left, {pad.axes[SDL_CONTROLLER_AXIS_LEFTX], -pad.axes[SDL_CONTROLLER_AXIS_LEFTY]});
+    in.PushGamepadStick(id, GamepadStick::Right,
+                        {pad.axes[SDL_CONTROLLER_AXIS_RIGHTX], -pad.axes[SDL_CONTROLLER_AXIS_RIGHTY]});
+  }
+
   void CloseGamepad(World& w, Input* in, SDL_JoystickID id) {
     auto it = pads_.find(id);
     if (it == pads_.end()) return;
@@ -424,8 +425,7 @@ class SdlPlatform : public Platform {
       for (auto& [id, pad] : pads_) {
         for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
           pad.axes[a] = AxisValue(SDL_GameControllerGetAxis(pad.controller, static_cast<SDL_GameControllerAxis>(a)));
-        in->PushGamepadStick(id, GamepadStick::Left, {pad.axes[SDL_CONTROLLER_AXIS_LEFTX], -pad.axes[SDL_CONTROLLER_AXIS_LEFTY]});
-        in->PushGamepadStick(id, GamepadStick::Right, {pad.axes[SDL_CONTROLLER_AXIS_RIGHTX], -pad.axes[SDL_CONTROLLER_AXIS_RIGHTY]});
+        PushSticks(*in, id, pad);
       }
     }
     w.SetApplicationPaused(paused);

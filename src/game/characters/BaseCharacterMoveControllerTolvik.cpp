@@ -74,7 +74,7 @@ eng::Navigation* BaseCharacterMoveControllerTolvik::navigation() const { return 
 bool BaseCharacterMoveControllerTolvik::NearestMeshPoint(eng::Vector3 pos, eng::Vector3* out) const {
   eng::Navigation* nav = navigation();
   eng::NavMeshHit hit;
-  if (!nav || !nav->SamplePosition(pos, &hit, kSnapRadius, 1u << eng::nav::kAreaWalkable)) return false;
+  if (!nav || !nav->SamplePosition(pos, &hit, SnapRadius, 1u << eng::nav::kAreaWalkable)) return false;
   *out = hit.position;
   return true;
 }
@@ -88,7 +88,7 @@ bool BaseCharacterMoveControllerTolvik::PlaceOnMesh(eng::Vector3 pos, const char
   }
   if (!NearestMeshPoint(pos, &at)) {
     world().log().Warning(gameObject()->name() + ": " + why + " at " + Describe(pos) +
-                          ", off the navmesh with no walkable point within " + std::to_string(int(kSnapRadius)) +
+                          ", off the navmesh with no walkable point within " + std::to_string(int(SnapRadius)) +
                           "; it stays at " + Describe(transform()->position()));
     return false;
   }
@@ -109,7 +109,7 @@ bool BaseCharacterMoveControllerTolvik::IsOffMap() const {
   if (!mesh) return false;
   const eng::Bounds b = mesh->bounds();
   const eng::Vector3 lo = b.min(), hi = b.max(), p = transform()->position();
-  const float m = kOffMapMargin;
+  const float m = OffMapMargin;
   return p.y < lo.y - m || p.x < lo.x - m || p.x > hi.x + m || p.z < lo.z - m || p.z > hi.z + m;
 }
 

@@ -6,7 +6,7 @@
 // The bot mover drives the agent by destinations, the player mover by a velocity each
 // frame. Both keep the character on the map: a character set up or teleported off the
 // navmesh is snapped to the nearest mesh point (or stays, when there is none within
-// kSnapRadius), and one that leaves the map (below it, or outside its bounds) is put back
+// SnapRadius), and one that leaves the map (below it, or outside its bounds) is put back
 // on the nearest mesh point. Each of these writes a line to the log.
 #include <functional>
 #include <string>
@@ -24,9 +24,9 @@ class BaseCharacterMoveControllerTolvik : public eng::Behaviour {
   // An agent speed above this counts as moving.
   static constexpr float MovingSpeed = 0.05f;
   // How far from a character the nearest navmesh point is looked for when it is off the mesh.
-  static constexpr float kSnapRadius = 12.0f;
+  static constexpr float SnapRadius = 12.0f;
   // How far below the navmesh, or outside its bounds, a character counts as off the map.
-  static constexpr float kOffMapMargin = 3.0f;
+  static constexpr float OffMapMargin = 3.0f;
 
   // Told true when the character starts moving and false when it stops (one subscriber).
   std::function<void(bool)> ChangeState;
@@ -58,7 +58,7 @@ class BaseCharacterMoveControllerTolvik : public eng::Behaviour {
  protected:
   void Awake() override;
   eng::Navigation* navigation() const;
-  // The nearest navmesh point within kSnapRadius of `pos` (walkable or not); false when
+  // The nearest navmesh point within SnapRadius of `pos` (walkable or not); false when
   // there is no mesh or no point that near.
   bool NearestMeshPoint(eng::Vector3 pos, eng::Vector3* out) const;
   // Puts the agent (or, while it is off, the object) on the nearest mesh point to `pos`;

@@ -20,20 +20,20 @@ void BotMoveControllerTolvik::Awake() {
 void BotMoveControllerTolvik::Setup() {
   if (navAgent) navAgent->autoTraverseOffMeshLink = false;
   // A bot taken back from the pool in mid-air starts on the ground.
-  if (jump_.IsRunning()) StopCoroutine(jump_);
+  if (jumpRoutine.IsRunning()) StopCoroutine(jumpRoutine);
   isJumping = false;
-  hasTarget_ = false;
+  hasTarget = false;
   BaseCharacterMoveControllerTolvik::Setup();
   if (navMeshObstacle) navMeshObstacle->set_enabled(false);
 }
 
 void BotMoveControllerTolvik::Move(eng::Vector3 target) {
   targetMove = target;
-  hasTarget_ = true;
+  hasTarget = true;
   if (!navAgent || !navAgent->isActiveAndEnabled()) return;
   if (navAgent->SetDestination(target)) {
     if (navAgent->pathStatus() == eng::nav::PathStatus::Complete) {
-      hasRefused_ = false;
+      hasRefused = false;
       return;
     }
     RefuseOnce(target, "cannot be reached; it goes as near as the navmesh allows");
@@ -48,9 +48,9 @@ void BotMoveControllerTolvik::Move(eng::Vector3 target) {
 }
 
 void BotMoveControllerTolvik::RefuseOnce(eng::Vector3 target, const std::string& what) {
-  if (hasRefused_ && (refused_ - target).sqrMagnitude() < 0.01f) return;
-  hasRefused_ = true;
-  refused_ = target;
+  if (hasRefused && (refusedTarget - target).sqrMagnitude() < 0.01f) return;
+  hasRefused = true;
+  refusedTarget = target;
   world().log().Warning(gameObject()->name() + ": destination " + Describe(target) + " " + what);
 }
 
@@ -81,7 +81,7 @@ void BotMoveControllerTolvik::Update() {
   BaseCharacterMoveControllerTolvik::Update();
   if (!isJumping && navAgent && navAgent->isOnOffMeshLink()) {
     isJumping = true;
-    jump_ = StartCoroutine(Parabola(JumpHeight, JumpDuration));
+    jumpRoutine = StartCoroutine(Parabola(JumpHeight, JumpDuration));
   }
 }
 
@@ -103,7 +103,7 @@ eng::Routine BotMoveControllerTolvik::Parabola(float height, float duration) {
 void BotMoveControllerTolvik::ReturnToMap() {
   BaseCharacterMoveControllerTolvik::ReturnToMap();
   // Warping drops the path; the bot carries on to where it was going.
-  if (hasTarget_) Move(targetMove);
+  if (hasTarget) Move(targetMove);
 }
 
 void BotMoveControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadContext& ctx) {

@@ -44,8 +44,8 @@ class BotMoveControllerTolvik : public BaseCharacterMoveControllerTolvik {
  private:
   eng::Routine Parabola(float height, float duration);
   void RefuseOnce(eng::Vector3 target, const std::string& what);
-  eng::Coroutine jump_;
-  bool hasTarget_ = false;
-  bool hasRefused_ = false;
-  eng::Vector3 refused_;
+  eng::Coroutine jumpRoutine;
+  bool hasTarget = false;
+  bool hasRefused = false;
+  eng::Vector3 refusedTarget;
 };

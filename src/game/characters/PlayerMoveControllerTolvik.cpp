@@ -29,7 +29,7 @@ void PlayerMoveControllerTolvik::Setup() {
 void PlayerMoveControllerTolvik::Move(eng::Vector3 velocity) {
   if (isJumping) return;
   curMoveVect = velocity;
-  if (velocity.sqrMagnitude() < kStillSqr) {
+  if (velocity.sqrMagnitude() < StillSqr) {
     Stand();
     return;
   }
@@ -39,14 +39,14 @@ void PlayerMoveControllerTolvik::Move(eng::Vector3 velocity) {
     return;
   }
   // From standing: the obstacle leaves now, the agent comes back next frame.
-  pendingVelocity_ = velocity;
-  if (walking_.IsRunning()) return;
+  pendingVelocity = velocity;
+  if (walkingStart.IsRunning()) return;
   if (navObstacle) navObstacle->set_enabled(false);
-  walking_ = StartCoroutine(WalkNextFrame());
+  walkingStart = StartCoroutine(WalkNextFrame());
 }
 
 void PlayerMoveControllerTolvik::Stand() {
-  if (walking_.IsRunning()) StopCoroutine(walking_);
+  if (walkingStart.IsRunning()) StopCoroutine(walkingStart);
   if (navAgent) navAgent->set_enabled(false);
   if (navObstacle) navObstacle->set_enabled(true);
 }
@@ -55,12 +55,12 @@ eng::Routine PlayerMoveControllerTolvik::WalkNextFrame() {
   co_await eng::WaitForFrame();
   if (!navAgent) co_return;
   navAgent->set_enabled(true);
-  navAgent->Move(pendingVelocity_ * world().time().deltaTime);
+  navAgent->Move(pendingVelocity * world().time().deltaTime);
 }
 
 void PlayerMoveControllerTolvik::CheckUpdateState() {
   if (isJumping) return;
-  ReportMoving(curMoveVect.sqrMagnitude() >= kStillSqr);
+  ReportMoving(curMoveVect.sqrMagnitude() >= StillSqr);
 }
 
 void PlayerMoveControllerTolvik::Update() {
@@ -88,7 +88,7 @@ void PlayerMoveControllerTolvik::EndJump() {
     isJumping = false;
     return;
   }
-  landing_ = StartCoroutine(SettleAfterLanding());
+  landing = StartCoroutine(SettleAfterLanding());
 }
 
 eng::Routine PlayerMoveControllerTolvik::SettleAfterLanding() {
@@ -101,8 +101,8 @@ eng::Routine PlayerMoveControllerTolvik::SettleAfterLanding() {
 }
 
 void PlayerMoveControllerTolvik::CancelPending() {
-  if (walking_.IsRunning()) StopCoroutine(walking_);
-  if (landing_.IsRunning()) StopCoroutine(landing_);
+  if (walkingStart.IsRunning()) StopCoroutine(walkingStart);
+  if (landing.IsRunning()) StopCoroutine(landing);
 }
 
 void PlayerMoveControllerTolvik::ReturnToMap() {
@@ -114,7 +114,7 @@ void PlayerMoveControllerTolvik::ReturnToMap() {
   if (navObstacle) navObstacle->set_enabled(false);
   if (navAgent) navAgent->set_enabled(true);
   BaseCharacterMoveControllerTolvik::ReturnToMap();
-  if (curMoveVect.sqrMagnitude() < kStillSqr) Stand();
+  if (curMoveVect.sqrMagnitude() < StillSqr) Stand();
 }
 
 void PlayerMoveControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadContext& ctx) {

@@ -19,7 +19,7 @@ class Transform;
 class PlayerMoveControllerTolvik : public BaseCharacterMoveControllerTolvik {
  public:
   // A squared speed below this is standing still.
-  static constexpr float kStillSqr = 9.9999994e-11f;
+  static constexpr float StillSqr = 9.9999994e-11f;
 
   float jumpForce = 12.0f;     // upward speed when a jump starts
   float gravityScale = 30.0f;  // downward acceleration in the air
@@ -53,6 +53,6 @@ class PlayerMoveControllerTolvik : public BaseCharacterMoveControllerTolvik {
   void CancelPending();
   eng::Routine WalkNextFrame();
   eng::Routine SettleAfterLanding();
-  eng::Coroutine walking_, landing_;
-  eng::Vector3 pendingVelocity_;
+  eng::Coroutine walkingStart, landing;
+  eng::Vector3 pendingVelocity;
 };

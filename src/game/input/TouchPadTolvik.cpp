@@ -27,7 +27,7 @@ void TouchPadTolvik::ShowPad(bool on) {
 
 eng::Vector2 TouchPadTolvik::Direction(eng::Vector2 d) {
   float m = d.magnitude();
-  return m <= kDeadLength ? eng::Vector2{} : d / m;
+  return m <= DeadLength ? eng::Vector2{} : d / m;
 }
 
 void TouchPadTolvik::PlaceAt(eng::RectTransform* child, eng::Vector2 p) const {

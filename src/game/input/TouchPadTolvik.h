@@ -8,7 +8,7 @@
 
 class TouchPadTolvik : public BaseInputTolvik {
  public:
-  static constexpr float kDeadLength = 0.00001f;
+  static constexpr float DeadLength = 0.00001f;
 
   eng::RectTransform* pad = nullptr;    // the ring
   eng::RectTransform* thumb = nullptr;  // the knob

@@ -16,15 +16,15 @@ void UserInputTolvik::Start() {
   if (GameManagerTolvik* gm = GameManagerTolvik::Ins) {
     // Set, not added: the touch input holds one slot of the match end, and whichever
     // input set it last owns it. Other listeners of the event stay.
-    if (endGame_.manager.get() == gm) gm->EndGame.Remove(endGame_.token);
-    endGame_ = {gm, gm->EndGame.Add([this] { OnGameEnd(); }), this};
+    if (endGameSlot.manager.get() == gm) gm->EndGame.Remove(endGameSlot.token);
+    endGameSlot = {gm, gm->EndGame.Add([this] { OnGameEnd(); }), this};
   }
 }
 
 void UserInputTolvik::OnDestroy() {
-  if (endGame_.owner != this) return;
-  if (GameManagerTolvik* gm = endGame_.manager.get()) gm->EndGame.Remove(endGame_.token);
-  endGame_ = {};
+  if (endGameSlot.owner != this) return;
+  if (GameManagerTolvik* gm = endGameSlot.manager.get()) gm->EndGame.Remove(endGameSlot.token);
+  endGameSlot = {};
 }
 
 void UserInputTolvik::OnMoveVectorUpdate(eng::Vector2 v) {
@@ -40,7 +40,7 @@ void UserInputTolvik::OnGameEnd() {
   leftTouchId = -1;
   if (leftScreenInput) leftScreenInput->OnEndTouch();
   if (rightScreenInput) rightScreenInput->OnEndTouch();
-  desktopMoving_ = desktopTurning_ = false;
+  desktopMoving = desktopTurning = false;
 }
 
 void UserInputTolvik::Release() { OnGameEnd(); }
@@ -126,20 +126,21 @@ void UserInputTolvik::DesktopControls(eng::Input& in) {
     if (move.sqrMagnitude() == 0) move = in.GetGamepadStick(eng::GamepadStick::Left).normalized();
     if (move.sqrMagnitude() > 0) {
       OnMoveVectorUpdate(move);
-      desktopMoving_ = true;
-    } else if (desktopMoving_) {
+      desktopMoving = true;
+    } else if (desktopMoving) {
       OnMoveVectorUpdate({});
-      desktopMoving_ = false;
+      desktopMoving = false;
     }
   }
   if (rightTouchId == -1) {
-    eng::Vector2 turn = in.GetGamepadStick(eng::GamepadStick::Right) * (gamepadTurnSpeed * world().time().unscaledDeltaTime);
+    const float travel = gamepadTurnSpeed * world().time().unscaledDeltaTime;
+    eng::Vector2 turn = in.GetGamepadStick(eng::GamepadStick::Right) * travel;
     if (turn.sqrMagnitude() > 0) {
       OnRotateVectorUpdate(turn);
-      desktopTurning_ = true;
-    } else if (desktopTurning_) {
+      desktopTurning = true;
+    } else if (desktopTurning) {
       OnRotateVectorUpdate({});
-      desktopTurning_ = false;
+      desktopTurning = false;
     }
   }
 }

@@ -62,10 +62,10 @@ class UserInputTolvik : public eng::Behaviour {
   void DesktopControls(eng::Input& in);
   bool OverControl(const eng::Touch& t) const;
   void Release();
-  bool desktopMoving_ = false;
-  bool desktopTurning_ = false;
+  bool desktopMoving = false;
+  bool desktopTurning = false;
   struct EndGameSlot;
-  static EndGameSlot endGame_;
+  static EndGameSlot endGameSlot;
 };
 
 // The match end's slot for the touch input (one at a time).
@@ -74,4 +74,4 @@ struct UserInputTolvik::EndGameSlot {
   int token = 0;
   UserInputTolvik* owner = nullptr;
 };
-inline UserInputTolvik::EndGameSlot UserInputTolvik::endGame_;
+inline UserInputTolvik::EndGameSlot UserInputTolvik::endGameSlot;
