@@ -160,6 +160,19 @@ TEST_F(MovementTest, PlayerStoppingSwapsAgentForObstacleInTheSameFrame) {
   tw.Step();
   EXPECT_FALSE(last);
   EXPECT_EQ(reports, 2);
+  // A bot sent straight through where the player stands goes round.
+  const Vector3 standing = Pos(p);
+  BotMoveControllerTolvik* bot = Bot({-9.5f, 0, standing.z});
+  bot->Move({-3, 0, standing.z});
+  float nearest = 100;
+  EXPECT_TRUE(tw.StepUntil(
+      [&] {
+        nearest = std::min(nearest, Flat(Pos(bot), standing));
+        return Flat(Pos(bot), {-3, 0, standing.z}) < 0.2f;
+      },
+      5));
+  EXPECT_GT(nearest, 0.75f);  // agent and obstacle radii 0.4 each
+  EXPECT_LT(Flat(Pos(p), standing), 0.01f);  // the player was not pushed
 }
 
 TEST_F(MovementTest, PlayerStartingFromStandingMovesOneFrameLater) {

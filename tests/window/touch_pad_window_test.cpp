@@ -1,7 +1,8 @@
 // The move pad in a real window: finger events pushed into SDL, as a touch screen sends
 // them, bring the ring and the knob under the finger; the pictures show the faint resting
-// pad before, the ring round the first touch and the knob under the dragged finger. Without
-// a display the test runs itself again under a virtual one.
+// pad before, the ring round the first touch and the knob under the dragged finger. Then a
+// mouse drag and a key through the same window. Without a display the test runs itself
+// again under a virtual one.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -68,7 +69,7 @@ void Finger(Uint32 type, eng::Vector2 screen, eng::Vector2 size) {
   SDL_PushEvent(&e);
 }
 
-TEST(TouchPadWindow, RingAndKnobShowUnderTheFinger) {
+TEST(TouchPadWindow, RingAndKnobShowUnderTheFingerAndDesktopControlsFeedTheSameOutputs) {
   if (!HasDisplay()) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no display and no xvfb-run";
     std::string self = fs::read_symlink("/proc/self/exe").string();
@@ -154,8 +155,49 @@ TEST(TouchPadWindow, RingAndKnobShowUnderTheFinger) {
     EXPECT_GT(inside, background + 10);
     EXPECT_LT(inside, during.Light(finger) - 60);
     EXPECT_LT(std::abs(during.Light(restRim) - background), 6.0f) << "the resting pad still shows";
+
+    // The desktop controls through the same window: the mouse dragged on the right half
+    // turns like a finger, and W walks like the pad pushed up.
+    Finger(SDL_FINGERUP, finger, size);
+    frame();
+    std::vector<eng::Vector2> turns;
+    UserInputTolvik::UpdateRotate = [&](eng::Vector2 v) { turns.push_back(v); };
+    auto mouse = [](Uint32 type, int x, int y) {  // window coordinates, from the top
+      SDL_Event e{};
+      e.type = type;
+      if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+      } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+      }
+      SDL_PushEvent(&e);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 900, 360);
+    frame();
+    mouse(SDL_MOUSEMOTION, 940, 360);
+    frame();
+    ASSERT_FALSE(turns.empty());
+    const float unitsPerPixel = 1080.0f / 720.0f;  // the canvas' reference height over the window's
+    EXPECT_NEAR(turns.back().x, 40 * unitsPerPixel, 0.01f);
+    EXPECT_NEAR(turns.back().y, 0, 0.01f);
+    mouse(SDL_MOUSEBUTTONUP, 940, 360);
+    frame();
+    moves.clear();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_w;
+    SDL_PushEvent(&key);
+    frame();
+    ASSERT_FALSE(moves.empty());
+    EXPECT_NEAR(moves.back().x, 0, 1e-6f);
+    EXPECT_NEAR(moves.back().y, 1, 1e-6f);
     std::cout << "[ window ] screenshots in " << out << "\n";
     UserInputTolvik::UpdateMove = nullptr;
+    UserInputTolvik::UpdateRotate = nullptr;
   }
   std::error_code ec;
   fs::remove_all(cfg.dataDir, ec);
