@@ -66,6 +66,9 @@
 #if HS_HAVE_GAME_REMINDERS
 #include "game/reminders/AlarmManager.h"
 #endif
+#if HS_HAVE_GAME_INPUT
+#include "game/input/GameInputModule.h"
+#endif
 
 namespace app {
 
@@ -213,6 +216,9 @@ void RegisterModules(eng::World& world, const AppOptions& options) {
 #if HS_HAVE_GAME_MATCH
   RegisterGameMatchModule(world);
   RegisterGameMatchControllerModule(world);
+#endif
+#if HS_HAVE_GAME_INPUT
+  RegisterGameInputModule(world);
 #endif
 }
 

@@ -200,9 +200,16 @@ TEST_F(CharacterBaseTest, ASecondShowTextCancelsThePendingHide) {
   EXPECT_NEAR(w.world().time().time - second, 2.5, 0.05);
 }
 
+// Counts the wander targets asked for instead of walking.
+struct CountingBotMover : BotMoveControllerTolvik {
+  int randomMoveRequests = 0;
+  void MoveToRandomPosition() override { ++randomMoveRequests; }
+};
+
 TEST_F(CharacterBaseTest, NewBotWandersOnItsFirstCallThenEveryThreeSeconds) {
   auto* bot = w.MakeBot("Bot");
-  auto* mover = static_cast<BotMoveControllerTolvik*>(bot->moveController);
+  auto* mover = bot->gameObject()->AddComponent<CountingBotMover>();
+  bot->moveController = mover;
   bot->RandomMove();
   EXPECT_EQ(mover->randomMoveRequests, 1);
   for (int i = 0; i < 170; ++i) {  // about 2.8 s of frames

@@ -125,6 +125,48 @@ TEST(InputPause, ReleasesEverythingHeldAndDropsUnseenPresses) {
   EXPECT_EQ(in.touchCount(), 0);
 }
 
+TEST(InputGamepad, RadialDeadZoneKeepsTheDirectionAndRescalesTheLength) {
+  struct Case {
+    Vector2 raw, out;
+  } cases[] = {
+      {{0.1f, 0}, {0, 0}},        {{0.2f, 0}, {0, 0}},         {{0.12f, 0.16f}, {0, 0}},   // inside: 0.2
+      {{0.6f, 0}, {0.5f, 0}},     {{0, -1}, {0, -1}},          {{0.36f, 0.48f}, {0.3f, 0.4f}},
+      {{0.6f, 0.8f}, {0.6f, 0.8f}}, {{1, 1}, {0.70710677f, 0.70710677f}},  // a corner is no faster
+  };
+  for (const Case& c : cases) {
+    Vector2 v = Input::ApplyRadialDeadZone(c.raw, Input::kStickDeadZone);
+    EXPECT_NEAR(v.x, c.out.x, 1e-5f) << c.raw.x << ", " << c.raw.y;
+    EXPECT_NEAR(v.y, c.out.y, 1e-5f) << c.raw.x << ", " << c.raw.y;
+  }
+}
+
+TEST(InputGamepad, PadsComeAndGoAndTheirButtonsAreKeys) {
+  Input in;
+  in.PushGamepadConnected(4, "First");
+  in.PushGamepadConnected(9, "Second");
+  in.PushGamepadStick(4, GamepadStick::Left, {0.5f, 0});
+  in.PushGamepadStick(9, GamepadStick::Left, {0, -0.9f});  // pushed further: this one counts
+  in.PushGamepadStick(5, GamepadStick::Left, {1, 1});      // no such pad
+  in.PushGamepadButton(9, KeyCode::GamepadSouth, true);
+  EXPECT_EQ(in.gamepadCount(), 0) << "nothing before the frame";
+  in.BeginFrame();
+  EXPECT_EQ(in.gamepadNames(), (std::vector<std::string>{"First", "Second"}));
+  EXPECT_NEAR(in.GetGamepadStick(GamepadStick::Left).y, -(0.9f - 0.2f) / 0.8f, 1e-5f);
+  EXPECT_EQ(in.GetGamepadStick(GamepadStick::Right).sqrMagnitude(), 0);
+  EXPECT_TRUE(in.GetKeyDown(KeyCode::GamepadSouth));
+  // Unplugging a pad lets go of its buttons and its sticks.
+  in.PushGamepadDisconnected(9);
+  in.BeginFrame();
+  EXPECT_EQ(in.gamepadCount(), 1);
+  EXPECT_TRUE(in.GetKeyUp(KeyCode::GamepadSouth));
+  EXPECT_NEAR(in.GetGamepadStick(GamepadStick::Left).x, (0.5f - 0.2f) / 0.8f, 1e-5f);
+  // Pause centres the sticks.
+  in.ReleaseAll();
+  in.BeginFrame();
+  EXPECT_EQ(in.GetGamepadStick(GamepadStick::Left).sqrMagnitude(), 0);
+  EXPECT_EQ(in.gamepadCount(), 1);
+}
+
 TEST(InputModule, FramesOfTheWorldApplyQueuedEvents) {
   test::TestWorld tw{{}, [](World& w) { RegisterInputModule(w); }};
   Input* in = tw->GetService<Input>();

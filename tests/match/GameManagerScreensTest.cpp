@@ -12,6 +12,7 @@
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UiModule.h"
 #include "game/api/SoundManager.h"
+#include "game/input/GameInputModule.h"
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/GameMatchControllerModule.h"
 #include "game/ui/framework/BaseUIMenu.h"
@@ -30,6 +31,7 @@ TEST(GameManagerScreens, MinimalTemplatesOpenOnTheirLayersAndLoadingClosesItself
     RegisterGameSoundModule(w);
     RegisterGameUiFrameworkModule(w);
     RegisterGameMatchControllerModule(w);
+    RegisterGameInputModule(w);
   });
   auto* cm = tw->Instantiate("Prefabs/Managers/CanvasManager")->GetComponent<API::UI::CanvasManager>();
   ASSERT_NE(cm, nullptr);

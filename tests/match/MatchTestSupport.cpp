@@ -17,6 +17,7 @@
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/GameDataModule.h"
 #include "game/data/StaticDataManagerTolvik.h"
+#include "game/input/GameInputModule.h"
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/GameMatchControllerModule.h"
 #include "game/match/GameMatchModule.h"
@@ -132,6 +133,7 @@ MatchWorld::MatchWorld(uint64_t seed, int tutorialStep) {
     RegisterGameMatchModule(w);
     RegisterGameCharactersModule(w);
     RegisterGameMatchControllerModule(w);
+    RegisterGameInputModule(w);
     w.registry().Register<TestHiderBot>("TestHiderBot");
     w.registry().Register<TestSeekerBot>("TestSeekerBot");
     w.registry().Register<ProbeScreen>("ProbeScreen");

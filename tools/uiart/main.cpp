@@ -210,6 +210,32 @@ int main(int argc, char** argv) {
       }
     ok = SaveSprite(im, sp, "Glow", 0, 0, 0, 0) && ok;
   }
+  {  // Ring: the move pad's base, a bright rim around a faint disc.
+    Image im(256, 256);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        float dx = x + 0.5f - 128, dy = y + 0.5f - 128;
+        float r = std::sqrt(dx * dx + dy * dy);
+        float disc = std::clamp(126.5f - r, 0.0f, 1.0f);
+        float rim = std::clamp(std::min(126.5f - r, r - 113.5f), 0.0f, 1.0f);
+        im.Over(x, y, 1, 1, 1, disc * 0.28f);
+        im.Over(x, y, 1, 1, 1, rim);
+      }
+    ok = SaveSprite(im, sp, "Ring", 0, 0, 0, 0) && ok;
+  }
+  {  // Knob: the move pad's thumb, a disc shaded darker towards its lower edge.
+    Image im(128, 128);
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        float dx = x + 0.5f - 64, dy = y + 0.5f - 64;
+        float r = std::sqrt(dx * dx + dy * dy);
+        float a = std::clamp(63.5f - r, 0.0f, 1.0f);
+        float g = 1.0f - 0.18f * std::clamp((dy + r * 0.3f) / 64.0f, 0.0f, 1.0f);
+        if (r > 54) g *= 0.88f;  // a soft edge band
+        im.Over(x, y, g, g, g, a);
+      }
+    ok = SaveSprite(im, sp, "Knob", 0, 0, 0, 0) && ok;
+  }
   {  // Dots: a faint polka pattern for backgrounds.
     Image im(64, 64);
     FillRound(im, 10, 10, 22, 22, 6, 1, 1);

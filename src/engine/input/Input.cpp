@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/World.h"
@@ -54,6 +55,7 @@ void Input::Process() {
   pendingText_.clear();
   scroll_ = pendingScroll_;
   pendingScroll_ = {};
+  pads_ = pendingPads_;
 
   // Events that would hide a phase of this frame (a lift right after the press, a press on
   // a finger that just lifted) wait for the next frame, and so does everything after them
@@ -195,8 +197,80 @@ void Input::PushPointerUp(int id, Vector2 p) { queue_.push_back({Ev::Up, id, p})
 void Input::PushPointerCancel(int id) { queue_.push_back({Ev::Cancel, id, {}}); }
 void Input::PushHover(Vector2 p) { queue_.push_back({Ev::Hover, 0, p}); }
 void Input::PushKey(KeyCode k, bool down) { queue_.push_back({Ev::Key, static_cast<int>(k), {}, down}); }
+void Input::PushGamepadButton(int id, KeyCode button, bool down) {
+  if (Pad* p = FindPad(pendingPads_, id)) {
+    if (down) p->held.insert(static_cast<int>(button));
+    else p->held.erase(static_cast<int>(button));
+  }
+  PushKey(button, down);
+}
 void Input::PushText(const std::string& utf8) { pendingText_ += utf8; }
 void Input::PushScroll(Vector2 d) { pendingScroll_ += d; }
+
+int Input::gamepadCount() {
+  Sync();
+  return static_cast<int>(pads_.size());
+}
+
+std::vector<std::string> Input::gamepadNames() {
+  Sync();
+  std::vector<std::string> out;
+  for (const Pad& p : pads_) out.push_back(p.name);
+  return out;
+}
+
+Vector2 Input::ApplyRadialDeadZone(Vector2 raw, float deadZone) {
+  float m = raw.magnitude();
+  if (!(m > deadZone) || deadZone >= 1) return {};
+  float scaled = std::min(1.0f, (m - deadZone) / (1 - deadZone));
+  return raw * (scaled / m);
+}
+
+Vector2 Input::GetGamepadStick(GamepadStick stick, float deadZone) {
+  Sync();
+  Vector2 best;
+  float bestSqr = 0;
+  for (const Pad& p : pads_) {
+    Vector2 v = p.stick[static_cast<int>(stick)];
+    if (v.sqrMagnitude() > bestSqr) {
+      best = v;
+      bestSqr = v.sqrMagnitude();
+    }
+  }
+  return ApplyRadialDeadZone(best, deadZone);
+}
+
+Input::Pad* Input::FindPad(std::vector<Pad>& pads, int id) {
+  for (Pad& p : pads)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+void Input::PushGamepadConnected(int id, const std::string& name) {
+  if (Pad* p = FindPad(pendingPads_, id)) {
+    p->name = name;
+    return;
+  }
+  Pad p;
+  p.id = id;
+  p.name = name;
+  pendingPads_.push_back(p);
+}
+
+void Input::PushGamepadDisconnected(int id) {
+  Pad* p = FindPad(pendingPads_, id);
+  if (!p) return;
+  for (int k : p->held) queue_.push_back({Ev::Key, k, {}, false});
+  pendingPads_.erase(pendingPads_.begin() + (p - pendingPads_.data()));
+}
+
+void Input::PushGamepadStick(int id, GamepadStick stick, Vector2 value) {
+  if (Pad* p = FindPad(pendingPads_, id)) {
+    value.x = std::clamp(value.x, -1.0f, 1.0f);
+    value.y = std::clamp(value.y, -1.0f, 1.0f);
+    p->stick[static_cast<int>(stick)] = value;
+  }
+}
 
 void Input::ReleaseAll() {
   // Presses not yet seen never happened; what is held now is let go.
@@ -206,6 +280,10 @@ void Input::ReleaseAll() {
     if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) queue_.push_back({Ev::Cancel, t.fingerId, {}});
   for (int k : held_) queue_.push_back({Ev::Key, k, {}, false});
   pendingText_.clear();
+  for (Pad& p : pendingPads_) {
+    p.stick[0] = p.stick[1] = Vector2{};
+    p.held.clear();
+  }
 }
 
 void RegisterInputModule(World& world) {

@@ -11,6 +11,11 @@
 // Ended a frame later, so quick taps are never lost. Keys work the same way (down in the
 // frame pressed, up in the frame released). Application pause cancels every touch and
 // releases every key.
+//
+// Gamepads (plugged in and out at any time) give two sticks and their buttons. Buttons are
+// keys (KeyCode::GamepadSouth …); sticks read -1..1 per axis with +X right and +Y pushed
+// away from the player, taken from whichever connected pad pushes that stick furthest,
+// with a radial dead zone. Pause centres the sticks.
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -58,7 +63,13 @@ enum class KeyCode : int {
   F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   RightShift = 303, LeftShift, RightControl, LeftControl, RightAlt, LeftAlt,
   Mouse0 = 323, Mouse1, Mouse2,
+  // Gamepad buttons by position: South is A on most pads (Cross on others).
+  GamepadSouth = 350, GamepadEast, GamepadWest, GamepadNorth, GamepadBack, GamepadGuide, GamepadStart,
+  GamepadLeftStick, GamepadRightStick, GamepadLeftShoulder, GamepadRightShoulder,
+  GamepadDpadUp, GamepadDpadDown, GamepadDpadLeft, GamepadDpadRight,
 };
+
+enum class GamepadStick { Left = 0, Right = 1 };
 
 class Input {
  public:
@@ -88,6 +99,17 @@ class Input {
   // Seconds per unit of mouse wheel are not tracked; this is the wheel travel this frame.
   Vector2 mouseScrollDelta();
 
+  // Gamepads connected now (ids as the platform gave them, in the order they came).
+  int gamepadCount();
+  std::vector<std::string> gamepadNames();
+  // The stick pushed furthest among the connected pads, with a radial dead zone.
+  Vector2 GetGamepadStick(GamepadStick stick, float deadZone = kStickDeadZone);
+  static constexpr float kStickDeadZone = 0.2f;
+  // Zero inside `deadZone` of the centre; beyond it the length rises from 0 at the edge of
+  // the dead zone to 1 at full tilt, keeping the direction (so small pushes are precise and
+  // diagonals are not favoured).
+  static Vector2 ApplyRadialDeadZone(Vector2 raw, float deadZone);
+
   // Text entry (on-screen keyboard on phones): the platform installs the handler.
   void StartTextInput() { if (textInputHandler) textInputHandler(true); textInputActive_ = true; }
   void StopTextInput() { if (textInputHandler) textInputHandler(false); textInputActive_ = false; }
@@ -103,6 +125,13 @@ class Input {
   void PushKey(KeyCode k, bool down);
   void PushText(const std::string& utf8);
   void PushScroll(Vector2 delta);
+  void PushGamepadConnected(int id, const std::string& name);
+  // Releases the buttons that pad held.
+  void PushGamepadDisconnected(int id);
+  // A button (one of the Gamepad… key codes) of pad `id`.
+  void PushGamepadButton(int id, KeyCode button, bool down);
+  // Raw stick position, each axis -1..1, +Y away from the player.
+  void PushGamepadStick(int id, GamepadStick stick, Vector2 value);
   // Cancels every touch and releases every key (application pause, focus loss).
   void ReleaseAll();
   // Applies queued events as a new frame (done automatically with a frame counter).
@@ -134,6 +163,14 @@ class Input {
   std::string text_, pendingText_;
   Vector2 scroll_, pendingScroll_;
   bool textInputActive_ = false;
+  struct Pad {
+    int id = 0;
+    std::string name;
+    Vector2 stick[2];
+    std::set<int> held;  // buttons (key codes) down on this pad
+  };
+  Pad* FindPad(std::vector<Pad>& pads, int id);
+  std::vector<Pad> pads_, pendingPads_;
 };
 
 // Registers the Input service, fed by the platform each frame.

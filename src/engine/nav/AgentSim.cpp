@@ -53,6 +53,25 @@ struct Obstacle {
   float radius = 0.5f;
 };
 
+// The kMaxNeighbours nearest of what is offered, nearest first.
+constexpr int kMaxNeighbours = 6;
+template <class T>
+struct Nearest {
+  T items[kMaxNeighbours];
+  float gaps[kMaxNeighbours];
+  int count = 0;
+  void Offer(float gap, T item) {
+    if (count == kMaxNeighbours && gap >= gaps[count - 1]) return;
+    int i = count < kMaxNeighbours ? count++ : count - 1;
+    for (; i > 0 && gaps[i - 1] > gap; --i) {
+      gaps[i] = gaps[i - 1];
+      items[i] = items[i - 1];
+    }
+    gaps[i] = gap;
+    items[i] = item;
+  }
+};
+
 }  // namespace
 
 struct AgentSim::Impl {
@@ -378,33 +397,44 @@ void AgentSim::Impl::Avoid(Agent& a, const std::vector<Agent*>& list) {
   }
   avoid->reset();
   float range = a.p.radius * 2 + a.p.speed * 2.5f;
-  bool any = false;
+  // Only the nearest few of each kind are steered round, as crowd simulations do: every
+  // circle costs each sampled velocity, and a far one is met only after the near ones.
+  Nearest<const Agent*> agentsNear;
   for (Agent* b : list) {
     if (b == &a || b->link.active) continue;
     if (b->p.priority > a.p.priority) continue;  // less important: it gives way to us
     Vector3 d = b->pos - a.pos;
     if (std::fabs(d.y) > (a.p.height + b->p.height) * 0.5f) continue;
     d.y = 0;
-    if (d.magnitude() > range + b->p.radius) continue;
-    // Equal priority: the usual reciprocal split. More important: we take it all,
-    // which the reciprocal formula gives for a velocity of 2 v_b - v_a.
-    Vector3 bv = b->p.priority == a.p.priority ? b->vel : b->vel * 2.0f - a.vel;
-    avoid->addCircle(V(b->pos), b->p.radius, V(bv), V(b->dvel));
-    any = true;
+    float gap = d.magnitude() - b->p.radius;
+    if (gap > range) continue;
+    agentsNear.Offer(gap, b);
   }
+  Nearest<const Obstacle*> obstaclesNear;
   for (size_t i = 1; i < obstacles.size(); ++i) {
     const Obstacle& o = obstacles[i];
     if (!o.used) continue;
     Vector3 d = o.center - a.pos;
     d.y = 0;
-    if (d.magnitude() > range + o.radius) continue;
+    float gap = d.magnitude() - o.radius;
+    if (gap > range) continue;
+    obstaclesNear.Offer(gap, &o);
+  }
+  for (int k = 0; k < agentsNear.count; ++k) {
+    const Agent* b = agentsNear.items[k];
+    // Equal priority: the usual reciprocal split. More important: we take it all,
+    // which the reciprocal formula gives for a velocity of 2 v_b - v_a.
+    Vector3 bv = b->p.priority == a.p.priority ? b->vel : b->vel * 2.0f - a.vel;
+    avoid->addCircle(V(b->pos), b->p.radius, V(bv), V(b->dvel));
+  }
+  for (int k = 0; k < obstaclesNear.count; ++k) {
+    const Obstacle& o = *obstaclesNear.items[k];
     Vector3 ov = a.vel * -1.0f;  // standing still, and it does not give way
     Vector3 zero{0, 0, 0};
     Vector3 c{o.center.x, a.pos.y, o.center.z};
     avoid->addCircle(V(c), o.radius, V(ov), V(zero));
-    any = true;
   }
-  if (!any) {
+  if (agentsNear.count + obstaclesNear.count == 0) {
     a.nvel = a.dvel;
     return;
   }

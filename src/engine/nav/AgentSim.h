@@ -6,6 +6,7 @@
 // Priority follows the usual engine convention: a smaller number is more important. An
 // agent gives way completely to a more important neighbour, shares the avoidance with an
 // equal one, and ignores a less important one (that one gives way to it).
+// Each agent steers round its six nearest neighbours and six nearest obstacles.
 #include <cstdint>
 #include <memory>
 #include <vector>

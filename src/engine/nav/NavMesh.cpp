@@ -229,6 +229,12 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavBuildInput& in, const NavBuildS
   im.linkDescs = in.links;
   const dtMeshTile* tile = static_cast<const dtNavMesh*>(im.mesh)->getTile(0);
   im.links = tile && tile->header ? tile->header->offMeshConCount : 0;
+  if (tile && tile->header) {
+    const float* lo = tile->header->bmin;
+    const float* hi = tile->header->bmax;
+    im.bounds.center = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+    im.bounds.extents = {(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2};
+  }
   if (stats) {
     stats->milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     stats->polygons = pmesh->npolys;
@@ -320,6 +326,7 @@ bool NavMesh::Raycast(const Vector3& start, const Vector3& end, uint32_t mask, V
   return false;
 }
 
+Bounds NavMesh::bounds() const { return impl_->bounds; }
 int NavMesh::polygonCount() const { return impl_->polygons; }
 int NavMesh::vertexCount() const { return impl_->vertices; }
 int NavMesh::linkCount() const { return impl_->links; }

@@ -94,6 +94,8 @@ class NavMesh {
   // Walks the surface from start towards end; false with *hit set at the first edge met.
   bool Raycast(const Vector3& start, const Vector3& end, uint32_t areaMask, Vector3* hit) const;
 
+  // Box around every polygon of the mesh (links included).
+  Bounds bounds() const;
   int polygonCount() const;
   int vertexCount() const;
   int linkCount() const;

@@ -14,6 +14,7 @@ struct NavMesh::Impl {
   int polygons = 0;
   int vertices = 0;
   int links = 0;
+  Bounds bounds;
   std::vector<OffMeshLinkDesc> linkDescs;
   ~Impl() {
     dtFreeNavMeshQuery(query);

@@ -47,4 +47,29 @@ inline KeyCode MapKey(SDL_Keycode k) {
   return KeyCode::None;
 }
 
+// SDL game-controller buttons to the host's gamepad key codes (None for the rest).
+inline KeyCode MapGamepadButton(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return KeyCode::GamepadSouth;
+    case SDL_CONTROLLER_BUTTON_B: return KeyCode::GamepadEast;
+    case SDL_CONTROLLER_BUTTON_X: return KeyCode::GamepadWest;
+    case SDL_CONTROLLER_BUTTON_Y: return KeyCode::GamepadNorth;
+    case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::GamepadBack;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return KeyCode::GamepadGuide;
+    case SDL_CONTROLLER_BUTTON_START: return KeyCode::GamepadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return KeyCode::GamepadLeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return KeyCode::GamepadRightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return KeyCode::GamepadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeyCode::GamepadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::GamepadDpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::GamepadDpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::GamepadDpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::GamepadDpadRight;
+    default: return KeyCode::None;
+  }
+}
+
+// An SDL axis value (-32768 … 32767) as -1 … 1.
+inline float AxisValue(Sint16 v) { return v < 0 ? v / 32768.0f : v / 32767.0f; }
+
 }  // namespace eng

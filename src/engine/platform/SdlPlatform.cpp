@@ -28,6 +28,8 @@ class SdlPlatform : public Platform {
       SDL_GL_MakeCurrent(window_, ctx_);
       gfx_->DetachContext();
     }
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
+    if (gamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     TextRasterizer::CloseAll();
     if (ctx_) SDL_GL_DeleteContext(ctx_);
     if (window_) SDL_DestroyWindow(window_);
@@ -103,6 +105,9 @@ class SdlPlatform : public Platform {
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     start_ = SDL_GetPerformanceCounter();
     UpdateSize();
+    // Gamepads are optional: without the subsystem the game still runs on keys and touches.
+    gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!gamepads_) gamepadError_ = SDL_GetError();
     return true;
   }
 
@@ -126,9 +131,33 @@ class SdlPlatform : public Platform {
     Input* in = w.GetService<Input>();
     if (in && !in->textInputHandler)
       in->textInputHandler = [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); };
+    if (!gamepadError_.empty()) {
+      w.log().Warning("gamepads: cannot start SDL's game-controller support: " + gamepadError_);
+      gamepadError_.clear();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+          OpenGamepad(w, in, e.cdevice.which);
+          break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+          CloseGamepad(w, in, e.cdevice.which);
+          break;
+        case SDL_CONTROLLERAXISMOTION: {
+          auto it = pads_.find(e.caxis.which);
+          if (it == pads_.end() || e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) break;
+          it->second.axes[e.caxis.axis] = AxisValue(e.caxis.value);
+          if (in) PushSticks(*in, it->first, it->second);
+          break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+          KeyCode k = MapGamepadButton(e.cbutton.button);
+          if (in && k != KeyCode::None && pads_.count(e.cbutton.which))
+            in->PushGamepadButton(e.cbutton.which, k, e.type == SDL_CONTROLLERBUTTONDOWN);
+          break;
+        }
         case SDL_QUIT:
           w.Quit();
           break;
@@ -290,6 +319,48 @@ class SdlPlatform : public Platform {
   }
 
  private:
+  struct Gamepad {
+    SDL_GameController* controller = nullptr;
+    float axes[SDL_CONTROLLER_AXIS_MAX] = {};
+  };
+
+  // Hot-plugging: SDL reports every pad present at start and each one plugged in later.
+  void OpenGamepad(World& w, Input* in, int deviceIndex) {
+    if (!gamepads_) return;
+    SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
+    if (!gc) {
+      w.log().Warning(std::string("gamepads: cannot open a controller: ") + SDL_GetError());
+      return;
+    }
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
+    if (pads_.count(id)) {  // already open (reported twice at start)
+      SDL_GameControllerClose(gc);
+      return;
+    }
+    pads_[id].controller = gc;
+    const char* name = SDL_GameControllerName(gc);
+    std::string n = name ? name : "gamepad";
+    if (in) in->PushGamepadConnected(id, n);
+    w.log().Info("gamepads: connected " + n);
+  }
+
+  // SDL's stick Y grows downwards (towards the player); the host's points away.
+  static void PushSticks(Input& in, SDL_JoystickID id, const Gamepad& pad) {
+    in.PushGamepadStick(id, GamepadStick::Left, {pad.axes[SDL_CONTROLLER_AXIS_LEFTX], -pad.axes[SDL_CONTROLLER_AXIS_LEFTY]});
+    in.PushGamepadStick(id, GamepadStick::Right,
+                        {pad.axes[SDL_CONTROLLER_AXIS_RIGHTX], -pad.axes[SDL_CONTROLLER_AXIS_RIGHTY]});
+  }
+
+  void CloseGamepad(World& w, Input* in, SDL_JoystickID id) {
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return;
+    const char* name = SDL_GameControllerName(it->second.controller);
+    w.log().Info(std::string("gamepads: disconnected ") + (name ? name : "gamepad"));
+    SDL_GameControllerClose(it->second.controller);
+    pads_.erase(it);
+    if (in) in->PushGamepadDisconnected(id);
+  }
+
   void EnsureGraphics(World& w) {
     Graphics* g = w.GetService<Graphics>();
     if (!g) return;
@@ -339,6 +410,13 @@ class SdlPlatform : public Platform {
       if (in) in->ReleaseAll();
       mouseFinger_ = -1;
       fingers_.clear();
+    } else if (in) {
+      // Sticks were centred by the pause; read where they are now.
+      for (auto& [id, pad] : pads_) {
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+          pad.axes[a] = AxisValue(SDL_GameControllerGetAxis(pad.controller, static_cast<SDL_GameControllerAxis>(a)));
+        PushSticks(*in, id, pad);
+      }
     }
     w.SetApplicationPaused(paused);
   }
@@ -358,6 +436,9 @@ class SdlPlatform : public Platform {
   bool drewFrame_ = false;
   int mouseFinger_ = -1;
   std::map<std::pair<long long, long long>, int> fingers_;
+  bool gamepads_ = false;
+  std::string gamepadError_;
+  std::map<SDL_JoystickID, Gamepad> pads_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/characters/BotMoveControllerTolvik.h"
 #include "game/characters/HiderAnimModelControllerTolvik.h"
 #include "game/characters/ModelGalleryController.h"
+#include "game/characters/PlayerMoveControllerTolvik.h"
 #include "game/characters/SeekerAnimModelControllerTolvik.h"
 #include "game/characters/StaticModelControllerTolvik.h"
 
@@ -15,7 +16,7 @@ void RegisterGameCharactersModule(eng::World& world) {
   reg.Register<HiderAnimModelControllerTolvik>("HiderAnimModelControllerTolvik");
   reg.Register<SeekerAnimModelControllerTolvik>("SeekerAnimModelControllerTolvik");
   reg.Register<StaticModelControllerTolvik>("StaticModelControllerTolvik");
-  reg.Register<BaseCharacterMoveControllerTolvik>("BaseCharacterMoveControllerTolvik");
   reg.Register<BotMoveControllerTolvik>("BotMoveControllerTolvik");
+  reg.Register<PlayerMoveControllerTolvik>("PlayerMoveControllerTolvik");
   reg.Register<ModelGalleryController>("ModelGalleryController");
 }
