@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/Log.h"
 #include "game/data/StaticDataManagerTolvik.h"
 
 namespace {
@@ -14,7 +15,8 @@ constexpr int kSpecialHiderRow = 26;
 constexpr int kMinHiders = 7;
 constexpr const char* kNoValueMarker = "O";  // the profile's "nothing stored" text
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+// Names come from content: a long or binary one is shortened and escaped when echoed.
+std::string Quote(const std::string& s) { return eng::Quoted(s); }
 
 class Checker {
  public:
