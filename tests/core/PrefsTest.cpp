@@ -176,7 +176,7 @@ TEST(PrefsFailures, FullReadOnlyOrFailingDiskAtStartIsReportedAndNothingIsReplac
   };
   for (const Case& c : {Case{"full disk", SQLITE_FULL, false, "the disk is full"},
                         Case{"disk error", SQLITE_IOERR_WRITE, false, "the disk reported an error"},
-                        Case{"write-protected", 0, true, "write-protected"}}) {
+                        Case{"write-protected", 0, true, "the profile file is write-protected"}}) {
     SCOPED_TRACE(c.name);
     StoreFixture f;
     const std::string before = ReadAll(f.path);

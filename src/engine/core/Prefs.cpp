@@ -233,11 +233,29 @@ struct Attempt {
   std::string why;
 };
 
-Attempt TryOpen(const std::string& path, const SqlitePrefs::Options& opt, bool readOnly) {
+// `path` as an SQLite file URI with `query`.
+std::string FileUri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '?' || c == '#' || c == '%') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      uri += buf;
+    } else uri += c;
+  }
+  return uri + "?" + query;
+}
+
+// readOnly: a look that never writes. immutable: not even the journal files are opened (for
+// a write-protected folder, where they cannot be); what was last checkpointed is read.
+Attempt TryOpen(const std::string& path, const SqlitePrefs::Options& opt, bool readOnly, bool immutable = false) {
   Attempt a;
   a.impl = std::make_unique<SqlitePrefs::Impl>();
   auto& impl = *a.impl;
   auto fail = [&](int rc) {
+    // A file opened read-only because it is write-protected fails in many ways (cannot open
+    // the journal, cannot write); they all mean the same to the player.
+    if (impl.db && sqlite3_db_readonly(impl.db, "main") == 1 && Classify(rc) == Verdict::Unusable) rc = SQLITE_READONLY;
     a.rc = rc;
     a.verdict = Classify(rc);
     if (a.verdict == Verdict::Ok) a.verdict = Verdict::Unusable;
@@ -245,7 +263,9 @@ Attempt TryOpen(const std::string& path, const SqlitePrefs::Options& opt, bool r
     return std::move(a);
   };
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  if (int rc = sqlite3_open_v2(path.c_str(), &impl.db, flags, opt.vfs); rc != SQLITE_OK) return fail(rc);
+  std::string name = immutable ? FileUri(path, "immutable=1") : path;
+  if (immutable) flags |= SQLITE_OPEN_URI;
+  if (int rc = sqlite3_open_v2(name.c_str(), &impl.db, flags, opt.vfs); rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(impl.db, 1);
   sqlite3_busy_timeout(impl.db, opt.busyTimeoutMs);
   if (!readOnly) {
@@ -358,6 +378,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, Log& log
     a.impl.reset();
     // Read what can be read, without writing anything.
     Attempt ro = TryOpen(path, opt, true);
+    // Not while another program holds a lock: it may be in the middle of writing the file.
+    if (ro.verdict != Verdict::Ok && a.verdict == Verdict::Unusable) ro = TryOpen(path, opt, true, true);
     std::vector<Row> rows = ro.verdict == Verdict::Ok ? std::move(ro.rows) : std::vector<Row>{};
     return inMemory(Reason(rc, why), why, std::move(rows));
   }
