@@ -149,6 +149,12 @@ TEST(CommandLine, EveryCaseExitsWithItsCodeAndKeepsTheProfile) {
   const Row rows[] = {
       {"a run that does what was asked", args({"--frames", "30", "--seed", "3"}), 0, ""},
       {"help", args({"--help"}), 0, "exit status:"},
+      {"a script step fails",
+       [](const fs::path& data, const fs::path& tmp, Args& a, Env&) {
+         WriteFile(tmp / "fails.script", "wait-visible CanvasManager/UI/Menu/Home/Maps/Map0\nassert-visible Nowhere/AtAll\n");
+         a = Headless(data, {"--script", (tmp / "fails.script").string()});
+       },
+       1, "script failed: step 2"},
       {"unknown flag", args({"--frobnicate"}), 2, "unknown option '--frobnicate'"},
       {"frames with a space", args({"--frames", " 5"}), 2, "bad value ' 5' for --frames"},
       {"seconds in hex", args({"--seconds", "0x10"}), 2, "bad value '0x10' for --seconds"},

@@ -145,7 +145,8 @@ TEST(PrefsFailures, BusyOrLockedStoreIsLeftAloneAndTheRunKeepsItInMemory) {
     bool readable;             // whether the game can still read the values
   };
   for (const Case& c : {Case{"busy: another writer", "BEGIN IMMEDIATE; UPDATE prefs SET value = value;", true},
-                        Case{"locked: exclusive lock", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value;", false}}) {
+                        Case{"locked: exclusive lock",
+                             "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value;", false}}) {
     SCOPED_TRACE(c.name);
     StoreFixture f;
     {

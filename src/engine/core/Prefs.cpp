@@ -353,8 +353,9 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, Log& log
   };
   // Runs without the file, keeping what could be read from it.
   auto inMemory = [&](const std::string& reason, const std::string& detail, std::vector<Row> rows) {
-    log.Error("preferences: " + path + " cannot be used for saving (" + detail + "); it is left as it is and this run keeps the profile in memory (" +
-              std::to_string(rows.size()) + " value(s) read from it); nothing will be saved");
+    log.Error("preferences: " + path + " cannot be used for saving (" + detail +
+              "); it is left as it is and this run keeps the profile in memory (" + std::to_string(rows.size()) +
+              " value(s) read from it); nothing will be saved");
     auto p = make(nullptr, std::move(rows));
     p->notice_ = "Progress is not being saved this time: " + reason + ".";
     return p;

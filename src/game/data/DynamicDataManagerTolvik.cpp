@@ -156,7 +156,8 @@ void DynamicDataManagerTolvik::Load() {
           field = static_cast<int>(i);
           break;
         }
-      if (field < 0) KeepAside(key, "names " + eng::Quoted(stored) + ", which no row has; equipping " + eng::Quoted(rows[0].Name));
+      if (field < 0)
+        KeepAside(key, "names " + eng::Quoted(stored) + ", which no row has; equipping " + eng::Quoted(rows[0].Name));
     }
     if (field < 0) {
       field = 0;

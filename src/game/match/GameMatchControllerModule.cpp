@@ -36,16 +36,15 @@ eng::Routine MatchLauncher::Launch() {
   // A map that cannot be played ends the run as a bad request rather than waiting forever.
   co_await eng::WaitUntil([] { return StaticDataManagerTolvik::Ins && StaticDataManagerTolvik::Ins->IsDataLoaded; });
   const auto& maps = StaticDataManagerTolvik::Ins->MapData->Data;
+  const std::string which = "cannot start a match on map " + std::to_string(mapIndex);
   if (mapIndex < 0 || mapIndex >= static_cast<int>(maps.size())) {
-    world().Quit(eng::ExitCode::BadArguments, "cannot start a match on map " + std::to_string(mapIndex) + ": the catalogue has " +
-                                                  std::to_string(maps.size()) + " maps (0 to " +
-                                                  std::to_string(int(maps.size()) - 1) + ")");
+    world().Quit(eng::ExitCode::BadArguments, which + ": the catalogue has " + std::to_string(maps.size()) +
+                                                  " maps (0 to " + std::to_string(int(maps.size()) - 1) + ")");
     co_return;
   }
   if (maps[size_t(mapIndex)].UnlockPrice < 0) {
-    world().Quit(eng::ExitCode::BadArguments, "cannot start a match on map " + std::to_string(mapIndex) + " (" +
-                                                  eng::Quoted(maps[size_t(mapIndex)].MapName) +
-                                                  "): it is only announced (coming soon)");
+    world().Quit(eng::ExitCode::BadArguments,
+                 which + " (" + eng::Quoted(maps[size_t(mapIndex)].MapName) + "): it is only announced (coming soon)");
     co_return;
   }
   co_await eng::WaitUntil([] {
