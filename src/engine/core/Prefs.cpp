@@ -411,8 +411,9 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, Log& log
   p->Flush();
   if (!salvaged.empty())
     log.Warning("preferences: recovered " + std::to_string(p->values_.size()) + " value(s) from the damaged store into " + path);
-  p->notice_ = salvaged.empty() ? "The saved profile was damaged and could not be read; a copy was kept and a new one started."
-                                : "The saved profile was damaged; what could be read was recovered and a copy was kept.";
+  if (p->notice_.empty())  // a failing disk is the more urgent news
+    p->notice_ = salvaged.empty() ? "The saved profile was damaged and could not be read; a copy was kept and a new one started."
+                                  : "The saved profile was damaged; what could be read was recovered and a copy was kept.";
   return p;
 }
 
