@@ -1,6 +1,9 @@
 #include "AppOptions.h"
 
+#include "engine/core/Log.h"
+
 #include <charconv>
+#include <type_traits>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -8,19 +11,18 @@
 namespace app {
 namespace {
 
-bool ParseInt(const std::string& s, long long lo, long long hi, long long* out) {
-  long long v = 0;
+// The one number parser of every flag: plain decimal digits, an optional leading '-', and
+// for real numbers a fraction and an exponent. No spaces, '+', hex, inf or nan; a value
+// that does not fit the type (1e-400, 1e400) or lies outside [lo, hi] is refused.
+template <class T>
+bool ParseNumber(const std::string& s, T lo, T hi, T* out) {
+  if (s.empty() || s.size() > 64) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || c == '-' || (std::is_floating_point_v<T> && (c == '.' || c == 'e' || c == 'E'))))
+      return false;
+  T v{};
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi) return false;
-  *out = v;
-  return true;
-}
-
-bool ParseDouble(const std::string& s, double lo, double hi, double* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !(v >= lo && v <= hi)) return false;
+  if (ec != std::errc() || p != s.data() + s.size() || !(v >= lo && v <= hi)) return false;
   *out = v;
   return true;
 }
@@ -45,6 +47,9 @@ StandInFlag ParseStandInOption(const std::vector<std::string>& args, size_t& i, 
 }
 
 }  // namespace
+
+// A value from the command line as it is echoed in an error: quoted, escaped, shortened.
+std::string Shown(const std::string& v) { return eng::Quoted(v, 60, '\''); }
 
 std::string UsageText() {
   return "usage: hideseek [options]\n"
@@ -73,7 +78,17 @@ std::string UsageText() {
          "  --remote-config FILE remote configuration values (JSON object); without it the fetch fails\n"
          "  --remote-unavailable the remote-configuration service does not start\n"
          "  --remote-fetch-fails every remote fetch fails (the defaults apply)\n"
-         "  --help               this text\n";
+         "  --help               this text\n"
+         "exit status:\n"
+         "  0  the run did what was asked\n"
+         "  1  a script step failed or the screenshot could not be written\n"
+         "  2  bad arguments: an unknown flag, a bad value, flags that cannot go together\n"
+         "     (--map with --scene or --gallery, --role without --map), a --map that is past the\n"
+         "     last map or only announced, a --script or --scene that cannot be used\n"
+         "  3  broken content: a catalogue table or another content file is missing, too big or\n"
+         "     wrong (one line names the file and the field)\n"
+         "  4  the data folder cannot be created or is not a folder\n"
+         "  5  the game is already running with this data folder\n";
 }
 
 std::string DefaultDataDir() {
@@ -84,6 +99,8 @@ std::string DefaultDataDir() {
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string* error) {
   AppOptions o;
+  bool roleGiven = false;
+  std::string sceneFlag;  // the flag that chose the scene, for a conflict message
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](const char* what) -> const std::string* {
@@ -94,7 +111,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       return &args[++i];
     };
     auto bad = [&](const std::string& v, const char* expected) {
-      *error = "bad value '" + v + "' for " + a + ": expected " + expected;
+      *error = "bad value " + Shown(v) + " for " + a + ": expected " + expected;
       return std::nullopt;
     };
     if (a == "--headless") o.headless = true;
@@ -102,21 +119,28 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--mute") o.mute = true;
     else if (a == "--quiet") o.debugLog = false;
-    else if (a == "--gallery") o.scene = "Scenes/Gallery";
+    else if (a == "--gallery") {
+      if (!sceneFlag.empty() && sceneFlag != a) {
+        *error = "--gallery and " + sceneFlag + " cannot go together: both choose the scene";
+        return std::nullopt;
+      }
+      sceneFlag = a;
+      o.scene = "Scenes/Gallery";
+    }
     else if (a == "--list-notifications") o.listNotifications = true;
     else if (a == "--frames") {
       auto v = value("a whole number of frames");
       if (!v) return std::nullopt;
-      if (!ParseInt(*v, 0, 1LL << 40, &o.frames)) return bad(*v, "a whole number of frames, 0 or more");
+      if (!ParseNumber(*v, 0LL, 1LL << 40, &o.frames)) return bad(*v, "a whole number of frames, 0 or more");
     } else if (a == "--seconds") {
       auto v = value("seconds");
       if (!v) return std::nullopt;
-      if (!ParseDouble(*v, 0, 1e7, &o.seconds)) return bad(*v, "a number of seconds, 0 or more");
+      if (!ParseNumber(*v, 0.0, 1e7, &o.seconds)) return bad(*v, "a number of seconds, 0 or more");
     } else if (a == "--seed") {
       auto v = value("a whole number");
       if (!v) return std::nullopt;
       long long s = 0;
-      if (!ParseInt(*v, 0, (1LL << 62), &s)) return bad(*v, "a whole number, 0 or more");
+      if (!ParseNumber(*v, 0LL, 1LL << 62, &s)) return bad(*v, "a whole number, 0 or more");
       o.seed = static_cast<uint64_t>(s);
       o.seedGiven = true;
     } else if (a == "--data-dir") {
@@ -138,13 +162,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       auto v = value("a map number");
       if (!v) return std::nullopt;
       long long m = 0;
-      if (!ParseInt(*v, 0, 999, &m)) return bad(*v, "a map number, 0 or more");
+      if (!ParseNumber(*v, 0LL, 999LL, &m)) return bad(*v, "a map number, 0 or more");
       o.map = static_cast<int>(m);
     } else if (a == "--role") {
       auto v = value("hider or seeker");
       if (!v) return std::nullopt;
       if (*v != "hider" && *v != "seeker") return bad(*v, "hider or seeker");
       o.seeker = *v == "seeker";
+      roleGiven = true;
     } else if (a == "--ads-config") {
       auto v = value("a JSON file");
       if (!v) return std::nullopt;
@@ -158,19 +183,33 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     } else if (a == "--scene") {
       auto v = value("a scene resource path");
       if (!v) return std::nullopt;
+      if (v->empty()) return bad(*v, "a scene resource path such as Scenes/Demo");
+      if (!sceneFlag.empty() && sceneFlag != a) {
+        *error = "--scene and " + sceneFlag + " cannot go together: both choose the scene";
+        return std::nullopt;
+      }
+      sceneFlag = a;
       o.scene = *v;
     } else if (a == "--width" || a == "--height") {
       auto v = value("pixels");
       if (!v) return std::nullopt;
       long long px = 0;
-      if (!ParseInt(*v, 64, 16384, &px)) return bad(*v, "a size in pixels from 64 to 16384");
+      if (!ParseNumber(*v, 64LL, 16384LL, &px)) return bad(*v, "a size in pixels from 64 to 16384");
       (a == "--width" ? o.width : o.height) = static_cast<int>(px);
     } else if (StandInFlag f = ParseStandInOption(args, i, o, error); f != StandInFlag::NotMine) {
       if (f == StandInFlag::Bad) return std::nullopt;
     } else {
-      *error = "unknown option '" + a + "' (try --help)";
+      *error = "unknown option " + Shown(a) + " (try --help)";
       return std::nullopt;
     }
+  }
+  if (o.map >= 0 && !sceneFlag.empty()) {
+    *error = "--map and " + sceneFlag + " cannot go together: a match is played in the main scene";
+    return std::nullopt;
+  }
+  if (roleGiven && o.map < 0) {
+    *error = "--role only applies with --map";
+    return std::nullopt;
   }
   return o;
 }

@@ -8,6 +8,8 @@
 #include "AppOptions.h"
 #include "ListNotifications.h"
 #include "Modules.h"
+#include "engine/core/DataFolder.h"
+#include "engine/core/Log.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Platform.h"
 #include "engine/core/SceneManager.h"
@@ -41,17 +43,31 @@ std::vector<fs::path> FindContentRoots() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  namespace Exit = eng::ExitCode;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
+  auto fail = [](int code, const std::string& why) {
+    std::fprintf(stderr, "hideseek: %s\n", eng::Log::Bounded(why).c_str());
+    return code;
+  };
   auto parsed = app::ParseOptions(args, &error);
-  if (!parsed) {
-    std::fprintf(stderr, "hideseek: %s\n", error.c_str());
-    return 2;
-  }
+  if (!parsed) return fail(Exit::BadArguments, error);
   app::AppOptions opt = *parsed;
   if (opt.help) {
     std::fputs(app::UsageText().c_str(), stdout);
-    return 0;
+    return Exit::Ok;
+  }
+  std::error_code ec;
+  if (!opt.screenshot.empty() && fs::exists(opt.screenshot, ec) && !fs::is_regular_file(opt.screenshot, ec))
+    return fail(Exit::BadArguments, "--screenshot " + eng::Quoted(opt.screenshot) + " is not a regular file");
+
+  // One copy of the game per data folder: a second one would race the first over the profile.
+  const fs::path dataDir = opt.dataDir.empty() ? fs::path(app::DefaultDataDir()) : fs::path(opt.dataDir);
+  std::unique_ptr<eng::DataFolderLock> dataLock;
+  switch (eng::DataFolderLock::Acquire(dataDir, &dataLock, &error)) {
+    case eng::DataFolderLock::Result::Held: break;
+    case eng::DataFolderLock::Result::InUse: return fail(Exit::AlreadyRunning, error);
+    case eng::DataFolderLock::Result::Unusable: return fail(Exit::DataFolderUnusable, error);
   }
   if (opt.listNotifications)
     return app::ListNotifications(opt.dataDir.empty() ? app::DefaultDataDir() : opt.dataDir);
@@ -72,7 +88,7 @@ int main(int argc, char** argv) {
   if (!platform) platform = std::make_unique<eng::HeadlessPlatform>(eng::Vector2(float(opt.width), float(opt.height)));
 
   eng::WorldConfig cfg;
-  cfg.dataDir = opt.dataDir.empty() ? fs::path(app::DefaultDataDir()) : fs::path(opt.dataDir);
+  cfg.dataDir = dataDir;
   cfg.contentRoots = FindContentRoots();
   cfg.seed = opt.seedGiven ? opt.seed
                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -84,24 +100,21 @@ int main(int argc, char** argv) {
   world.log().SetEnabled(opt.debugLog);
   app::RegisterModules(world, opt);
 
-  if (!world.scenes().LoadBuildList()) {
-    std::fprintf(stderr, "hideseek: the scene list (content/Scenes/BuildList.json) is missing or broken\n");
-    return 1;
-  }
+  if (!world.scenes().LoadBuildList())
+    return fail(Exit::BrokenContent, "the scene list (content/Scenes/BuildList.json) is missing or broken");
   if (!opt.scene.empty()) {
+    if (!world.resources().ResolveFile(opt.scene, {".json"}))
+      return fail(Exit::BadArguments, "--scene " + eng::Quoted(opt.scene) + ": no such scene in the content folders");
     world.scenes().SetBuildList({opt.scene});
   }
-  if (!world.scenes().LoadScene(0)) {
-    std::fprintf(stderr, "hideseek: the first scene could not be loaded (see the log above)\n");
-    return 1;
-  }
+  if (!world.scenes().LoadScene(0))
+    return fail(Exit::BrokenContent, "the first scene could not be loaded (see the log above)");
 
   if (opt.map >= 0) {
 #if HS_HAVE_GAME_MATCH
     StartMatchWhenReady(world, opt.map, opt.seeker ? Team::Seeker : Team::Hider);
 #else
-    std::fprintf(stderr, "hideseek: this build has no match module, so --map cannot start a match\n");
-    return 2;
+    return fail(Exit::BadArguments, "this build has no match module, so --map cannot start a match");
 #endif
   }
 
@@ -112,30 +125,24 @@ int main(int argc, char** argv) {
 #if HS_HAVE_UI
   eng::UiDriver driver(world);
   if (!opt.script.empty()) {
-    if (!driver.LoadFile(opt.script, &error)) {
-      std::fprintf(stderr, "hideseek: %s\n", error.c_str());
-      return 2;
-    }
+    if (!driver.LoadFile(opt.script, &error)) return fail(Exit::BadArguments, error);
     loop.onFrame = [&driver](eng::World& w) {
       if (driver.Tick() != eng::UiDriver::Status::Running) w.Quit();
     };
   }
 #else
-  if (!opt.script.empty()) {
-    std::fprintf(stderr, "hideseek: this build has no UI module, so --script cannot run\n");
-    return 2;
-  }
+  if (!opt.script.empty()) return fail(Exit::BadArguments, "this build has no UI module, so --script cannot run");
 #endif
   if (opt.headless && opt.frames < 0 && opt.seconds < 0 && opt.script.empty())
     world.log().Info("headless run with no --frames or --seconds: runs until the game quits (Ctrl+C to stop)");
   int rc = eng::RunLoop(world, *platform, loop);
+  // The game itself ended the run for a reason (a broken catalogue, a map that cannot be played).
+  if (world.exitCode() != Exit::Ok) return fail(world.exitCode(), world.exitReason());
 #if HS_HAVE_UI
-  if (!opt.script.empty() && driver.status() != eng::UiDriver::Status::Passed) {
-    std::fprintf(stderr, "hideseek: script failed: %s\n",
-                 driver.status() == eng::UiDriver::Status::Failed ? driver.failure().c_str()
-                                                                  : "it did not finish before the run stopped");
-    return 1;
-  }
+  if (!opt.script.empty() && driver.status() != eng::UiDriver::Status::Passed)
+    return fail(Exit::Failed, "script failed: " + (driver.status() == eng::UiDriver::Status::Failed
+                                                       ? driver.failure()
+                                                       : std::string("it did not finish before the run stopped")));
 #endif
   return rc;
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
 #include <set>
 
 
 #include "DataTestSupport.h"
+#include "FaultVfs.h"
 
 using datatest::DataWorld;
 using ::testing::ElementsAre;
@@ -401,6 +403,149 @@ TEST(MapSaveData, JsonForm) {
   std::string error;
   EXPECT_FALSE(MapSaveDataTolvik::FromJson(R"({"Unlock":1})", &error));
   EXPECT_THAT(error, ::testing::HasSubstr("/Unlock"));
+}
+
+
+// ---- values the profile cannot use, counters at their ends, a disk that refuses writes -------
+
+// A raw row, as another version of the game or a damaged file might have left it; the next
+// start of `w` finds it.
+void StoreRaw(DataWorld& w, const std::string& sqlValues) {
+  eng::test::RawStore raw((w.test().dataDir() / "prefs.db").string());
+  ASSERT_TRUE(raw.Exec("INSERT OR REPLACE INTO prefs(key, type, value) VALUES " + sqlValues + ";"));
+  w.Restart();
+}
+
+TEST(ProfileStoredValues, EachWrongTypeIsKeptUnderItsBackupKeyBeforeItIsReplaced) {
+  DataWorld w;
+  auto& prefs = w.prefs();
+  prefs.SetString("NumCoin", "lots");      // a count stored as text
+  prefs.SetInt("Test House", 5);           // a map record stored as a number
+  prefs.SetInt("CurSkin", 3);              // an equipped skin stored as a number
+  prefs.SetString("CurHammer", "Old Axe"); // an equipped hammer no row has
+  prefs.SetFloat("UserName", 2.5f);        // text stored as a real number
+  prefs.SetString("Skin 4_VideoNum", "2"); // a video count stored as text
+  StoreRaw(w, "('Test Yard', 7, x'01ff'), ('Red Hat', 9, 'from a newer version')");  // unknown type tags
+  ASSERT_TRUE(w.LoadProfile());
+  auto& p = *w.profile();
+  EXPECT_EQ(p.NumCoin(), 300);
+  EXPECT_EQ(p.MapSaveData[0], (MapSaveDataTolvik{true, 0, 0}));
+  EXPECT_EQ(p.MapSaveData[1], (MapSaveDataTolvik{false, 0, 0}));
+  EXPECT_EQ(p.CurSkin(), 0);
+  EXPECT_EQ(p.CurHammer(), 0);
+  EXPECT_EQ(p.VideoSkinUnlockData[4], 0);
+  EXPECT_EQ(p.SkinUnlockData[5], 0);
+  EXPECT_EQ(p.UserName().rfind("Username", 0), 0u);
+  // The profile now writes over the keys; what they held is kept.
+  p.SetNumCoin(10);
+  p.SetUserName("Sam");
+  p.VideoWatchToUnlockSkin(4);
+  p.UnlockSkin(5);
+  w.Restart();
+  ASSERT_TRUE(w.LoadProfile());
+  auto& q = w.prefs();
+  EXPECT_EQ(q.GetString("NumCoin_Backup", ""), "lots");
+  EXPECT_EQ(q.GetInt("Test House_Backup", 0), 5);
+  EXPECT_EQ(q.KindOf("Test Yard_Backup"), eng::PrefKind::Other);
+  EXPECT_EQ(q.KindOf("Red Hat_Backup"), eng::PrefKind::Other);
+  EXPECT_EQ(q.GetInt("CurSkin_Backup", 0), 3);
+  EXPECT_EQ(q.GetString("CurHammer_Backup", ""), "Old Axe");
+  EXPECT_FLOAT_EQ(q.GetFloat("UserName_Backup", 0), 2.5f);
+  EXPECT_EQ(q.GetString("Skin 4_VideoNum_Backup", ""), "2");
+  EXPECT_EQ(q.GetInt("NumCoin", 0), 10);
+  EXPECT_EQ(q.GetString("UserName", ""), "Sam");
+  EXPECT_EQ(w.profile()->SkinUnlockData[5], 1);
+  EXPECT_FALSE(q.HasKey("NumCoin_Backup2")) << "a backup is made once, when the value is found";
+}
+
+TEST(ProfileStoredValues, EachReplacementIsLogged) {
+  DataWorld w;
+  w.prefs().SetString("NumGem", "x");
+  w.prefs().SetInt("Test Yard", 1);
+  w.prefs().SetString("CurSkin", "Retired Skin");
+  ASSERT_TRUE(w.LoadProfile());
+  EXPECT_TRUE(w.LogHas("warning: Profile: \"NumGem\" holds text, not a whole number; reading it as 0; kept it under \"NumGem_Backup\""));
+  EXPECT_TRUE(w.LogHas("warning: Profile: \"Test Yard\" should hold the map's saved record but holds a whole number; started a "
+                       "fresh record; kept it under \"Test Yard_Backup\""));
+  EXPECT_TRUE(w.LogHas("warning: Profile: \"CurSkin\" names \"Retired Skin\", which no row has; equipping \"Starter\"; kept it "
+                       "under \"CurSkin_Backup\""));
+}
+
+TEST(ProfileStoredValues, NegativeAndAbsurdCountsReadAsZeroOrTheLargest) {
+  DataWorld w;
+  w.prefs().SetInt("NumGem", -5);
+  w.prefs().SetInt("TotalNumWin", -1);
+  w.prefs().SetInt("CurCameraSizeId", 7);
+  w.prefs().SetString("Test House", R"({"Unlock":true,"NumWin":-3,"NumLose":2})");
+  StoreRaw(w, "('NumCoin', 0, 9000000000)");
+  ASSERT_TRUE(w.LoadProfile());
+  auto& p = *w.profile();
+  EXPECT_EQ(p.NumCoin(), INT_MAX);
+  EXPECT_TRUE(w.LogHas("\"NumCoin\" holds 9000000000, beyond the range"));
+  EXPECT_EQ(p.NumGem(), 0);
+  EXPECT_EQ(w.prefs().GetInt("NumGem_Backup", 0), -5);
+  EXPECT_EQ(p.TotalWinNum(), 0);
+  EXPECT_EQ(p.CurCameraSizeId(), 0);
+  EXPECT_TRUE(w.LogHas("\"CurCameraSizeId\" holds 7, not a zoom step from 0 to 2"));
+  EXPECT_EQ(p.MapSaveData[0], (MapSaveDataTolvik{true, 0, 2}));
+  EXPECT_EQ(w.prefs().GetString("Test House_Backup", ""), R"({"Unlock":true,"NumWin":-3,"NumLose":2})");
+  EXPECT_EQ(w.prefs().GetString("Test House", ""), R"({"Unlock":true,"NumWin":0,"NumLose":2})");
+}
+
+TEST(ProfileStoredValues, CountersAtTheirLargestStayThere) {
+  DataWorld w;
+  const std::string max = std::to_string(INT_MAX);
+  w.prefs().SetString("Test House", R"({"Unlock":true,"NumWin":)" + max + R"(,"NumLose":)" + max + "}");
+  w.prefs().SetInt("Skin 4_VideoNum", INT_MAX);
+  w.prefs().SetInt("Gold Hammer_VideoNum", INT_MAX);
+  w.prefs().SetInt("NumGem", INT_MAX - 1);
+  ASSERT_TRUE(w.LoadProfile());
+  auto& p = *w.profile();
+  p.OnPlayMapWin(0);
+  p.OnPlayMapLose(0);
+  p.VideoWatchToUnlockSkin(4);
+  p.VideoWatchToUnlockHammer(2);
+  p.UpdateGemNum(5);
+  p.UpdateCoinNum(INT_MAX);
+  p.UpdateCoinNum(INT_MAX);
+  EXPECT_EQ(p.MapSaveData[0], (MapSaveDataTolvik{true, INT_MAX, INT_MAX}));
+  EXPECT_EQ(p.VideoSkinUnlockData[4], INT_MAX);
+  EXPECT_EQ(p.NumGem(), INT_MAX);
+  EXPECT_EQ(p.NumCoin(), INT_MAX);
+  p.UpdateCoinNum(-INT_MAX);
+  p.UpdateCoinNum(-INT_MAX);
+  p.UpdateCoinNum(-INT_MAX);
+  EXPECT_EQ(p.NumCoin(), INT_MIN) << "spending is the caller's to check; the sum still never wraps";
+  w.Restart();
+  ASSERT_TRUE(w.LoadProfile());
+  EXPECT_EQ(w.profile()->MapSaveData[0], (MapSaveDataTolvik{true, INT_MAX, INT_MAX}));
+  EXPECT_EQ(w.profile()->VideoHammerUnlockData[2], INT_MAX);
+  EXPECT_EQ(w.profile()->NumGem(), INT_MAX);
+}
+
+TEST(ProfileStoredValues, AResultTheDiskRefusesIsSavedWhenItCanBe) {
+  eng::test::FaultVfsScope faults;
+  DataWorld w;
+  w.prefs().SetString("Test House", R"({"Unlock":true,"NumWin":4,"NumLose":0})");
+  eng::SqlitePrefs::Options o;
+  o.vfs = eng::test::FaultVfs::Name();
+  w.world().SetPrefs(eng::SqlitePrefs::Open((w.test().dataDir() / "prefs.db").string(), w.world().log(), o));
+  ASSERT_TRUE(w.LoadProfile());
+  eng::test::FaultVfs::SetWriteError(SQLITE_FULL);
+  w.profile()->OnPlayMapWin(0);
+  w.profile()->UpdateCoinNum(25);
+  EXPECT_EQ(w.profile()->MapSaveData[0].NumWin, 5);
+  EXPECT_EQ(w.prefs().Notice(), "Progress is not being saved: the disk is full. The game keeps trying.");
+  EXPECT_TRUE(w.LogHas("error: preferences: could not save"));
+  w.test().StepSeconds(3);
+  EXPECT_FALSE(w.prefs().Notice().empty()) << "still full";
+  eng::test::FaultVfs::Reset();
+  w.test().StepSeconds(3);  // the world retries
+  EXPECT_TRUE(w.prefs().Notice().empty());
+  w.Restart();
+  ASSERT_TRUE(w.LoadProfile());
+  EXPECT_EQ(w.profile()->MapSaveData[0], (MapSaveDataTolvik{true, 5, 0}));
+  EXPECT_EQ(w.profile()->NumCoin(), 325);
 }
 
 }  // namespace

@@ -60,6 +60,11 @@ std::string ListedAs(const std::string& key, const StaticDataManagerTolvik& data
   for (size_t i = 0; i < data.LuckySpinData->ExtraPrizeData.size(); ++i)
     if (key == PrefKeys::LuckySpinExtraGiftKey(int(i))) return "milestone";
   if (key.rfind(PrefKeys::AlarmPrefix, 0) == 0) return "reminder";
+  // A listed key's value kept aside by the profile.
+  if (size_t at = key.rfind(PrefKeys::MapBackupSuffix); at != std::string::npos && at > 0) {
+    const std::string base = key.substr(0, at);
+    if (PrefKeys::IsBackupKey(key, base) && !ListedAs(base, data).empty()) return "backup";
+  }
   return "";
 }
 

@@ -1,6 +1,5 @@
 #include "engine/audio/AudioModule.h"
 
-#include <fstream>
 #include <iterator>
 
 #include "engine/audio/AudioClip.h"
@@ -33,8 +32,8 @@ void RegisterAudioModule(World& world, AudioOptions options) {
   world.resources().RegisterLoader<AudioClip>([](Resources& r, const std::string& path) -> std::shared_ptr<AudioClip> {
     auto file = r.ResolveFile(path, {".wav", ".ogg"});
     if (!file) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string data = Resources::ReadContentFile(*file);
+    std::vector<uint8_t> bytes(data.begin(), data.end());
     std::string error;
     auto clip = AudioClip::Decode(bytes, path, &error);
     if (!clip) throw ContentError(file->string() + ": " + error);

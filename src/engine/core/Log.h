@@ -2,15 +2,26 @@
 // The debug log: to stderr and to a log file in the data folder. It can be switched off at
 // run time (the game's own debug switch does that); errors are always written. Tests keep
 // the captured lines.
+//
+// Every line is bounded: control bytes are escaped and a line longer than kMaxLineBytes is
+// cut, saying how much was left out, so no value from a file or the command line can flood
+// the log. Code that echoes such a value quotes it with Quoted() first.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
 
+// `value` in quotes for a message: at most `maxBytes` bytes of it, control bytes, the quote,
+// backslashes and bytes that are not UTF-8 escaped (\n, \", \\, \xff), and, when cut,
+// "... (N bytes)" after the closing quote.
+std::string Quoted(std::string_view value, size_t maxBytes = 80, char quote = '"');
+
 class Log {
  public:
   enum class Level { Info, Warning, Error };
+  static constexpr size_t kMaxLineBytes = 2000;
   Log() = default;
   ~Log();
   Log(const Log&) = delete;
@@ -20,12 +31,16 @@ class Log {
   void Warning(const std::string& msg) { Write(Level::Warning, msg); }
   void Error(const std::string& msg) { Write(Level::Error, msg); }
   void Write(Level level, const std::string& msg);
+  // `msg` as a log line shows it: control bytes escaped, cut after kMaxLineBytes.
+  static std::string Bounded(const std::string& msg);
 
   // Info and warnings are dropped while disabled; errors always go through.
   void SetEnabled(bool on) { enabled_ = on; }
   bool enabled() const { return enabled_; }
   void SetEcho(bool toStderr) { echo_ = toStderr; }
-  bool OpenFile(const std::string& path);
+  // Appends to `path`, creating it. Only a regular file is used: a folder, FIFO or device
+  // there is refused (false, with *error saying why) and the log goes to stderr alone.
+  bool OpenFile(const std::string& path, std::string* error = nullptr);
   void SetCapture(bool on) { capture_ = on; }
   const std::vector<std::string>& Lines() const { return lines_; }
   bool Contains(const std::string& needle) const;

@@ -30,7 +30,7 @@ int RunLoop(World& world, Platform& platform, const LoopOptions& options) {
     }
     world.log().Info("screenshot written to " + options.screenshotPath);
   }
-  return 0;
+  return world.exitCode();
 }
 
 }  // namespace eng

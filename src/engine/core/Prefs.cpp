@@ -1,14 +1,29 @@
 #include "engine/core/Prefs.h"
 
 #include <sqlite3.h>
+#include <stdio.h>  // renameat2
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 
 namespace eng {
+
+const std::string& Prefs::Notice() const {
+  static const std::string none;
+  return none;
+}
 
 // ---- MemoryPrefs ---------------------------------------------------------------------------
 int MemoryPrefs::GetInt(const std::string& key, int def) const {
@@ -29,12 +44,35 @@ std::string MemoryPrefs::GetString(const std::string& key, const std::string& de
   if (auto p = std::get_if<std::string>(&it->second)) return *p;
   return def;
 }
+PrefKind MemoryPrefs::KindOf(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return PrefKind::Absent;
+  static constexpr PrefKind kinds[] = {PrefKind::Int, PrefKind::Float, PrefKind::Text};
+  return kinds[it->second.index()];
+}
+bool MemoryPrefs::CopyKey(const std::string& from, const std::string& to) {
+  auto it = values_.find(from);
+  if (it == values_.end()) return false;
+  auto v = it->second;
+  values_[to] = std::move(v);
+  return true;
+}
 
-std::vector<std::string> MemoryPrefs::KeysWithPrefix(const std::string& prefix) const {
+namespace {
+
+// The keys of a sorted map that start with `prefix`, byte for byte, in byte order.
+template <class Map>
+std::vector<std::string> KeysStartingWith(const Map& values, const std::string& prefix) {
   std::vector<std::string> out;
-  for (auto it = values_.lower_bound(prefix); it != values_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+  for (auto it = values.lower_bound(prefix); it != values.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
     out.push_back(it->first);
   return out;
+}
+
+}  // namespace
+
+std::vector<std::string> MemoryPrefs::KeysWithPrefix(const std::string& prefix) const {
+  return KeysStartingWith(values_, prefix);
 }
 
 // ---- SqlitePrefs ---------------------------------------------------------------------------
@@ -42,187 +80,501 @@ std::vector<std::string> MemoryPrefs::KeysWithPrefix(const std::string& prefix) 
 // every key and value is a bound parameter.
 namespace {
 constexpr int kInt = 0, kFloat = 1, kText = 2;
+namespace fs = std::filesystem;
+
+// What a failed open means for the file.
+enum class Verdict { Ok, Damaged, Busy, Unusable };
+
+Verdict Classify(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_OK: return Verdict::Ok;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return Verdict::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Verdict::Busy;
+    default: return Verdict::Unusable;  // read-only, full, I/O error, cannot open, ...
+  }
 }
 
-struct SqlitePrefs::Impl {
-  sqlite3* db = nullptr;
-  sqlite3_stmt* get = nullptr;
-  sqlite3_stmt* put = nullptr;
-  sqlite3_stmt* has = nullptr;
-  sqlite3_stmt* del = nullptr;
-  sqlite3_stmt* delAll = nullptr;
-  sqlite3_stmt* prefixed = nullptr;
-  Log* log = nullptr;
-  ~Impl() {
-    for (auto* s : {get, put, has, del, delAll, prefixed})
-      if (s) sqlite3_finalize(s);
-    if (db) sqlite3_close(db);
+// Why saving does not work, in the player's words.
+std::string Reason(int rc, const std::string& sqliteMessage) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "the profile file is write-protected";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "another program is using the profile file";
+    case SQLITE_IOERR: return "the disk reported an error";
+    case SQLITE_CANTOPEN: return "the profile file cannot be opened";
+    default: return sqliteMessage;
   }
-  bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-  void Fail(const char* what) {
-    if (log) log->Error(std::string("preferences: ") + what + ": " + sqlite3_errmsg(db));
-  }
-  void Put(const std::string& key, int type, auto bindValue) {
-    sqlite3_reset(put);
-    sqlite3_bind_text(put, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(put, 2, type);
-    bindValue(put, 3);
-    if (sqlite3_step(put) != SQLITE_DONE) Fail("write failed");
-    sqlite3_reset(put);
-  }
-  // Runs `read` on the row for key when its type matches; returns whether it did.
-  template <class F>
-  bool Get(const std::string& key, int type, F read) const {
-    sqlite3_reset(get);
-    sqlite3_bind_text(get, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    bool found = false;
-    if (sqlite3_step(get) == SQLITE_ROW && sqlite3_column_int(get, 0) == type) {
-      read(get, 1);
-      found = true;
+}
+
+using Row = std::pair<std::string, SqlitePrefs::Value>;
+
+SqlitePrefs::Value ReadValue(sqlite3_stmt* s, int typeCol, int valueCol) {
+  SqlitePrefs::Value v;
+  v.tag = sqlite3_column_int(s, typeCol);
+  switch (sqlite3_column_type(s, valueCol)) {
+    case SQLITE_INTEGER: v.v = static_cast<long long>(sqlite3_column_int64(s, valueCol)); break;
+    case SQLITE_FLOAT: v.v = sqlite3_column_double(s, valueCol); break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+      v.blob = sqlite3_column_type(s, valueCol) == SQLITE_BLOB;
+      const void* p = v.blob ? sqlite3_column_blob(s, valueCol) : sqlite3_column_text(s, valueCol);
+      int n = sqlite3_column_bytes(s, valueCol);
+      v.v = p ? std::string(static_cast<const char*>(p), size_t(n)) : std::string();
+      break;
     }
-    sqlite3_reset(get);
-    return found;
+    default: break;  // NULL
   }
-};
+  return v;
+}
 
-namespace {
+void BindValue(sqlite3_stmt* s, int i, const SqlitePrefs::Value& v) {
+  if (auto p = std::get_if<long long>(&v.v)) sqlite3_bind_int64(s, i, *p);
+  else if (auto d = std::get_if<double>(&v.v)) sqlite3_bind_double(s, i, *d);
+  else if (auto t = std::get_if<std::string>(&v.v)) {
+    if (v.blob) sqlite3_bind_blob(s, i, t->data(), int(t->size()), SQLITE_TRANSIENT);
+    else sqlite3_bind_text(s, i, t->data(), int(t->size()), SQLITE_TRANSIENT);
+  } else sqlite3_bind_null(s, i);
+}
 
-std::unique_ptr<SqlitePrefs::Impl> TryOpen(const std::string& path, std::string* why) {
-  auto impl = std::make_unique<SqlitePrefs::Impl>();
-  if (sqlite3_open_v2(path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    *why = impl->db ? sqlite3_errmsg(impl->db) : "cannot open";
-    return nullptr;
+// Reads every row it can, in the table's own order, without using the key index (which may
+// be the damaged part); a later row of a key replaces an earlier one.
+std::vector<Row> ReadRows(sqlite3* db, bool* complete) {
+  std::vector<Row> rows;
+  *complete = false;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs NOT INDEXED;", -1, &s, nullptr) != SQLITE_OK) return rows;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const unsigned char* k = sqlite3_column_text(s, 0);
+    if (!k) continue;
+    rows.emplace_back(std::string(reinterpret_cast<const char*>(k), size_t(sqlite3_column_bytes(s, 0))), ReadValue(s, 1, 2));
   }
-  sqlite3_busy_timeout(impl->db, 2000);
-  const char* setup =
-      "PRAGMA journal_mode=WAL;"
-      "PRAGMA synchronous=FULL;"
-      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
-  if (!impl->Exec(setup)) {
-    *why = sqlite3_errmsg(impl->db);
-    return nullptr;
+  *complete = rc == SQLITE_DONE;
+  sqlite3_finalize(s);
+  return rows;
+}
+
+std::string UtcStamp() {
+  auto now = std::chrono::system_clock::now();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  std::time_t secs = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms % 1000));
+  return buf;
+}
+
+// Moves `from` to `to` unless `to` exists; EEXIST in errno when it does.
+bool MoveNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the flag: a hard link also refuses an existing name.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+// Moves the store and its journal files to a new unique name; returns it, or empty with
+// *why set.
+std::string MoveAside(const std::string& path, std::string* why) {
+  const std::string base = path + ".corrupt-" + UtcStamp();
+  for (int n = 1; n < 1000; ++n) {
+    std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+    std::error_code ec;
+    if (fs::exists(aside + "-wal", ec) || fs::exists(aside + "-shm", ec)) continue;
+    if (!MoveNoReplace(path, aside)) {
+      if (errno == EEXIST) continue;
+      *why = std::strerror(errno);
+      return {};
+    }
+    for (const char* ext : {"-wal", "-shm"})
+      if (fs::exists(path + ext, ec)) MoveNoReplace(path + ext, aside + ext);
+    return aside;
   }
-  // A quick integrity check catches files that open but are damaged inside.
-  sqlite3_stmt* chk = nullptr;
-  bool ok = sqlite3_prepare_v2(impl->db, "PRAGMA quick_check;", -1, &chk, nullptr) == SQLITE_OK &&
-            sqlite3_step(chk) == SQLITE_ROW &&
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(chk, 0))) == "ok";
-  if (chk) sqlite3_finalize(chk);
-  if (!ok) {
-    *why = "integrity check failed";
-    return nullptr;
+  *why = "no free name";
+  return {};
+}
+
+// Keeps the newest `keep` damaged stores kept aside for `path`.
+void PruneAside(const std::string& path, int keep, Log& log) {
+  std::error_code ec;
+  fs::path p(path);
+  const std::string prefix = p.filename().string() + ".corrupt-";
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    if (name.size() > 4 && (name.compare(name.size() - 4, 4, "-wal") == 0 || name.compare(name.size() - 4, 4, "-shm") == 0))
+      continue;
+    names.push_back(e.path().string());
   }
-  auto prep = [&](const char* sql, sqlite3_stmt** s) {
-    return sqlite3_prepare_v2(impl->db, sql, -1, s, nullptr) == SQLITE_OK;
-  };
-  if (!prep("SELECT type, value FROM prefs WHERE key = ?1;", &impl->get) ||
-      !prep("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value;",
-            &impl->put) ||
-      !prep("SELECT 1 FROM prefs WHERE key = ?1;", &impl->has) || !prep("DELETE FROM prefs WHERE key = ?1;", &impl->del) ||
-      !prep("DELETE FROM prefs;", &impl->delAll) ||
-      // A byte comparison on the key as a blob keeps LIKE's wildcards and case folding out.
-      !prep("SELECT key FROM prefs WHERE substr(CAST(key AS BLOB), 1, length(?1)) = ?1 ORDER BY CAST(key AS BLOB);",
-            &impl->prefixed)) {
-    *why = sqlite3_errmsg(impl->db);
-    return nullptr;
+  std::sort(names.begin(), names.end());  // the names hold the time, oldest first
+  for (size_t i = 0; i + size_t(std::max(keep, 1)) < names.size(); ++i) {
+    for (const char* ext : {"", "-wal", "-shm"}) fs::remove(names[i] + ext, ec);
+    log.Info("preferences: removed the old damaged store " + names[i] + " (the newest " + std::to_string(keep) +
+             " are kept)");
   }
-  return impl;
 }
 
 }  // namespace
 
-SqlitePrefs::SqlitePrefs(std::unique_ptr<Impl> impl, std::string path) : impl_(std::move(impl)), path_(std::move(path)) {}
-SqlitePrefs::~SqlitePrefs() = default;
-
-std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, Log& log) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  std::string why;
-  auto impl = TryOpen(path, &why);
-  if (!impl) {
-    // Keep the damaged file (and its journal) for inspection and start afresh.
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch()).count();
-    std::string aside = path + ".corrupt-" + std::to_string(stamp);
-    fs::rename(path, aside, ec);
-    for (const char* ext : {"-wal", "-shm"}) {
-      std::error_code e2;
-      if (fs::exists(path + ext, e2)) fs::rename(path + ext, aside + ext, e2);
-    }
-    if (ec) {
-      log.Error("preferences: " + path + " is unreadable (" + why + ") and could not be moved aside: " + ec.message());
-      return nullptr;
-    }
-    log.Error("preferences: " + path + " was unreadable (" + why + "); moved it to " + aside +
-              " and started a fresh store");
-    impl = TryOpen(path, &why);
-    if (!impl) {
-      log.Error("preferences: cannot create " + path + ": " + why);
-      return nullptr;
-    }
+struct SqlitePrefs::Impl {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* put = nullptr;
+  sqlite3_stmt* del = nullptr;
+  sqlite3_stmt* delAll = nullptr;
+  ~Impl() {
+    for (auto* s : {put, del, delAll})
+      if (s) sqlite3_finalize(s);
+    if (db) sqlite3_close(db);
   }
-  impl->log = &log;
-  return std::unique_ptr<SqlitePrefs>(new SqlitePrefs(std::move(impl), path));
+  int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+  int Code() const { return db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN; }
+  std::string Message() const { return db ? sqlite3_errmsg(db) : "cannot open"; }
+};
+
+namespace {
+
+struct Attempt {
+  std::unique_ptr<SqlitePrefs::Impl> impl;
+  std::vector<Row> rows;  // the store's rows (on success), or what could be read when damaged
+  Verdict verdict = Verdict::Ok;
+  int rc = SQLITE_OK;
+  std::string why;
+};
+
+// `path` as an SQLite file URI with `query`.
+std::string FileUri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '?' || c == '#' || c == '%') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      uri += buf;
+    } else uri += c;
+  }
+  return uri + "?" + query;
+}
+
+// readOnly: a look that never writes. immutable: not even the journal files are opened (for
+// a write-protected folder, where they cannot be); what was last checkpointed is read.
+Attempt TryOpen(const std::string& path, const SqlitePrefs::Options& opt, bool readOnly, bool immutable = false) {
+  Attempt a;
+  a.impl = std::make_unique<SqlitePrefs::Impl>();
+  auto& impl = *a.impl;
+  auto fail = [&](int rc) {
+    // A file opened read-only because it is write-protected fails in many ways (cannot open
+    // the journal, cannot write); they all mean the same to the player.
+    if (impl.db && sqlite3_db_readonly(impl.db, "main") == 1 && Classify(rc) == Verdict::Unusable) rc = SQLITE_READONLY;
+    a.rc = rc;
+    a.verdict = Classify(rc);
+    if (a.verdict == Verdict::Ok) a.verdict = Verdict::Unusable;
+    a.why = impl.Message();
+    return std::move(a);
+  };
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  std::string name = immutable ? FileUri(path, "immutable=1") : path;
+  if (immutable) flags |= SQLITE_OPEN_URI;
+  if (int rc = sqlite3_open_v2(name.c_str(), &impl.db, flags, opt.vfs); rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(impl.db, 1);
+  sqlite3_busy_timeout(impl.db, opt.busyTimeoutMs);
+  if (!readOnly) {
+    if (int rc = impl.Exec("PRAGMA journal_mode=WAL;"); rc != SQLITE_OK) return fail(rc);
+    if (int rc = impl.Exec("PRAGMA synchronous=FULL;"); rc != SQLITE_OK) return fail(rc);
+  }
+  // The full check: pages, records and every index entry against its table.
+  sqlite3_stmt* chk = nullptr;
+  int rc = sqlite3_prepare_v2(impl.db, "PRAGMA integrity_check(20);", -1, &chk, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  std::string problems;
+  while ((rc = sqlite3_step(chk)) == SQLITE_ROW) {
+    auto t = reinterpret_cast<const char*>(sqlite3_column_text(chk, 0));
+    std::string line = t ? t : "";
+    if (line != "ok") problems += (problems.empty() ? "" : "; ") + line;
+  }
+  sqlite3_finalize(chk);
+  if (rc != SQLITE_DONE) {
+    bool complete = false;
+    if (Classify(rc) == Verdict::Damaged) a.rows = ReadRows(impl.db, &complete);
+    return fail(rc);
+  }
+  if (!problems.empty()) {
+    bool complete = false;
+    a.rows = ReadRows(impl.db, &complete);
+    a.rc = SQLITE_CORRUPT;
+    a.verdict = Verdict::Damaged;
+    a.why = "integrity check failed: " + problems;
+    return std::move(a);
+  }
+  if (!readOnly) {
+    if (int rc2 = impl.Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);");
+        rc2 != SQLITE_OK)
+      return fail(rc2);
+    // A real write, so that a store that cannot be written is found now, not at the first
+    // result of the player's. It also records the layout's version.
+    if (int rc2 = impl.Exec("PRAGMA user_version = 1;"); rc2 != SQLITE_OK) return fail(rc2);
+  }
+  bool complete = false;
+  a.rows = ReadRows(impl.db, &complete);
+  if (!complete) {
+    // No table (a read-only look at a store that was never written) is an empty store.
+    int code = impl.Code();
+    if (readOnly && (code & 0xff) == SQLITE_ERROR) return std::move(a);
+    return fail(code);
+  }
+  if (readOnly) return std::move(a);
+  auto prep = [&](const char* sql, sqlite3_stmt** s) { return sqlite3_prepare_v2(impl.db, sql, -1, s, nullptr); };
+  for (auto [sql, stmt] : {std::pair{"INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                                     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value;",
+                                     &impl.put},
+                           std::pair{"DELETE FROM prefs WHERE key = ?1;", &impl.del},
+                           std::pair{"DELETE FROM prefs;", &impl.delAll}})
+    if (int rc2 = prep(sql, stmt); rc2 != SQLITE_OK) return fail(rc2);
+  return std::move(a);
+}
+
+}  // namespace
+
+SqlitePrefs::SqlitePrefs(std::unique_ptr<Impl> impl, std::string path, Log& log, const Options& options)
+    : impl_(std::move(impl)), path_(std::move(path)), log_(log), options_(options) {}
+
+SqlitePrefs::~SqlitePrefs() {
+  if (impl_ && unsavedChanges() > 0 && !Flush()) {
+    std::string keys;
+    int n = 0;
+    for (const auto& k : dirty_)
+      if (n++ < 10) keys += (keys.empty() ? "" : ", ") + Quoted(k, 40);
+    log_.Error("preferences: " + std::to_string(unsavedChanges()) + " change(s) could not be saved to " + path_ +
+               " before closing: " + keys + (n > 10 ? ", ..." : ""));
+  }
+}
+
+bool SqlitePrefs::saving() const { return impl_ != nullptr; }
+
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, Log& log) { return Open(path, log, Options{}); }
+
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, Log& log, const Options& opt) {
+  std::error_code ec;
+  if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
+  auto make = [&](std::unique_ptr<Impl> impl, std::vector<Row> rows) {
+    auto p = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(std::move(impl), path, log, opt));
+    for (auto& [k, v] : rows) p->values_[k] = std::move(v);
+    return p;
+  };
+  // Runs without the file, keeping what could be read from it.
+  auto inMemory = [&](const std::string& reason, const std::string& detail, std::vector<Row> rows) {
+    log.Error("preferences: " + path + " cannot be used for saving (" + detail +
+              "); it is left as it is and this run keeps the profile in memory (" + std::to_string(rows.size()) +
+              " value(s) read from it); nothing will be saved");
+    auto p = make(nullptr, std::move(rows));
+    p->notice_ = "Progress is not being saved this time: " + reason + ".";
+    return p;
+  };
+
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
+    return inMemory("the profile file is not a file", "it is not a regular file", {});
+
+  Attempt a;
+  for (int attempt = 1;; ++attempt) {
+    a = TryOpen(path, opt, false);
+    if (a.verdict != Verdict::Busy || attempt >= std::max(opt.openAttempts, 1)) break;
+    a.impl.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
+  }
+  if (a.verdict == Verdict::Ok) return make(std::move(a.impl), std::move(a.rows));
+
+  if (a.verdict != Verdict::Damaged) {
+    int rc = a.rc;
+    std::string why = a.why;
+    a.impl.reset();
+    // Read what can be read, without writing anything.
+    Attempt ro = TryOpen(path, opt, true);
+    // Not while another program holds a lock: it may be in the middle of writing the file.
+    if (ro.verdict != Verdict::Ok && a.verdict == Verdict::Unusable) ro = TryOpen(path, opt, true, true);
+    std::vector<Row> rows = ro.verdict == Verdict::Ok ? std::move(ro.rows) : std::vector<Row>{};
+    return inMemory(Reason(rc, why), why, std::move(rows));
+  }
+
+  // Damaged: keep the file for inspection (and for what the rows below miss), start afresh
+  // with every row that could still be read.
+  std::vector<Row> salvaged = std::move(a.rows);
+  std::string why = a.why;
+  a.impl.reset();
+  std::string moveError;
+  std::string aside = MoveAside(path, &moveError);
+  if (aside.empty()) {
+    log.Error("preferences: " + path + " is damaged (" + why + ") and could not be moved aside: " + moveError);
+    return inMemory("the profile file is damaged and cannot be replaced", why, std::move(salvaged));
+  }
+  log.Error("preferences: " + path + " was unreadable (" + why + "); moved it to " + aside + " and started a fresh store");
+  PruneAside(path, opt.keepAside, log);
+  Attempt fresh = TryOpen(path, opt, false);
+  if (fresh.verdict != Verdict::Ok) {
+    log.Error("preferences: cannot create " + path + ": " + fresh.why);
+    return inMemory(Reason(fresh.rc, fresh.why), fresh.why, std::move(salvaged));
+  }
+  auto p = make(std::move(fresh.impl), std::move(fresh.rows));
+  for (auto& [k, v] : salvaged) {
+    p->values_[k] = std::move(v);
+    p->dirty_.insert(k);
+  }
+  p->Flush();
+  if (!salvaged.empty())
+    log.Warning("preferences: recovered " + std::to_string(p->values_.size()) + " value(s) from the damaged store into " + path);
+  if (p->notice_.empty())  // a failing disk is the more urgent news
+    p->notice_ = salvaged.empty() ? "The saved profile was damaged and could not be read; a copy was kept and a new one started."
+                                  : "The saved profile was damaged; what could be read was recovered and a copy was kept.";
+  return p;
+}
+
+// ---- writing ------------------------------------------------------------------------------
+
+bool SqlitePrefs::Flush() {
+  if (!impl_) return false;
+  if (unsavedChanges() == 0) return true;
+  Impl& d = *impl_;
+  auto step = [&](sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+  };
+  bool ok = d.Exec("BEGIN IMMEDIATE;") == SQLITE_OK;
+  if (ok && dirtyAll_) ok = step(d.delAll);
+  for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+    const std::string& key = *it;
+    auto v = values_.find(key);
+    sqlite3_stmt* s = v == values_.end() ? d.del : d.put;
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    if (v != values_.end()) {
+      sqlite3_bind_int(s, 2, v->second.tag);
+      BindValue(s, 3, v->second);
+    }
+    ok = step(s);
+  }
+  int rc = d.Code();
+  std::string msg = d.Message();
+  if (ok) {
+    ok = d.Exec("COMMIT;") == SQLITE_OK;
+    rc = d.Code();
+    msg = d.Message();
+  }
+  if (!ok) {
+    if (!sqlite3_get_autocommit(d.db)) d.Exec("ROLLBACK;");
+    if (!failing_) {
+      failing_ = true;
+      log_.Error("preferences: could not save to " + path_ + " (" + msg + "); " + std::to_string(unsavedChanges()) +
+                 " change(s) are kept in memory and saving is retried");
+      notice_ = "Progress is not being saved: " + Reason(rc, msg) + ". The game keeps trying.";
+    }
+    return false;
+  }
+  if (failing_) {
+    failing_ = false;
+    log_.Info("preferences: saving to " + path_ + " works again; every change kept in memory is saved");
+    notice_.clear();
+  }
+  dirty_.clear();
+  dirtyAll_ = false;
+  return true;
+}
+
+void SqlitePrefs::Tick(double now) {
+  if (!impl_ || unsavedChanges() == 0 || now - lastTry_ < options_.retrySeconds) return;
+  lastTry_ = now;
+  Flush();
+}
+
+void SqlitePrefs::Touch(const std::string& key) {
+  dirty_.insert(key);
+  Flush();
+}
+
+void SqlitePrefs::Put(const std::string& key, Value v) {
+  values_[key] = std::move(v);
+  Touch(key);
+}
+
+void SqlitePrefs::SetInt(const std::string& key, int v) { Put(key, Value{kInt, static_cast<long long>(v), false}); }
+void SqlitePrefs::SetFloat(const std::string& key, float v) { Put(key, Value{kFloat, double(v), false}); }
+void SqlitePrefs::SetString(const std::string& key, const std::string& v) { Put(key, Value{kText, v, false}); }
+
+void SqlitePrefs::DeleteKey(const std::string& key) {
+  if (!values_.erase(key)) return;
+  Touch(key);
+}
+
+void SqlitePrefs::DeleteAll() {
+  values_.clear();
+  dirty_.clear();
+  dirtyAll_ = true;
+  Flush();
+}
+
+bool SqlitePrefs::CopyKey(const std::string& from, const std::string& to) {
+  auto it = values_.find(from);
+  if (it == values_.end()) return false;
+  Value v = it->second;
+  Put(to, std::move(v));
+  return true;
+}
+
+// ---- reading ------------------------------------------------------------------------------
+
+const SqlitePrefs::Value* SqlitePrefs::Find(const std::string& key, int tag) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || it->second.tag != tag) return nullptr;
+  const Value& v = it->second;
+  bool fits = tag == kInt ? std::holds_alternative<long long>(v.v)
+              : tag == kFloat ? std::holds_alternative<double>(v.v) || std::holds_alternative<long long>(v.v)
+                              : std::holds_alternative<std::string>(v.v) && !v.blob;
+  return fits ? &v : nullptr;
+}
+
+PrefKind SqlitePrefs::KindOf(const std::string& key) const {
+  if (!values_.count(key)) return PrefKind::Absent;
+  if (Find(key, kInt)) return PrefKind::Int;
+  if (Find(key, kFloat)) return PrefKind::Float;
+  if (Find(key, kText)) return PrefKind::Text;
+  return PrefKind::Other;
 }
 
 int SqlitePrefs::GetInt(const std::string& key, int def) const {
-  int v = def;
-  impl_->Get(key, kInt, [&](sqlite3_stmt* s, int c) { v = sqlite3_column_int(s, c); });
-  return v;
-}
-float SqlitePrefs::GetFloat(const std::string& key, float def) const {
-  float v = def;
-  impl_->Get(key, kFloat, [&](sqlite3_stmt* s, int c) { v = float(sqlite3_column_double(s, c)); });
-  return v;
-}
-std::string SqlitePrefs::GetString(const std::string& key, const std::string& def) const {
-  std::string v = def;
-  impl_->Get(key, kText, [&](sqlite3_stmt* s, int c) {
-    const unsigned char* t = sqlite3_column_text(s, c);
-    v = t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(s, c))) : std::string();
-  });
-  return v;
-}
-void SqlitePrefs::SetInt(const std::string& key, int v) {
-  impl_->Put(key, kInt, [v](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, v); });
-}
-void SqlitePrefs::SetFloat(const std::string& key, float v) {
-  impl_->Put(key, kFloat, [v](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, double(v)); });
-}
-void SqlitePrefs::SetString(const std::string& key, const std::string& v) {
-  impl_->Put(key, kText, [&v](sqlite3_stmt* s, int i) { sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_TRANSIENT); });
-}
-bool SqlitePrefs::HasKey(const std::string& key) const {
-  sqlite3_reset(impl_->has);
-  sqlite3_bind_text(impl_->has, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-  bool found = sqlite3_step(impl_->has) == SQLITE_ROW;
-  sqlite3_reset(impl_->has);
-  return found;
-}
-void SqlitePrefs::DeleteKey(const std::string& key) {
-  sqlite3_reset(impl_->del);
-  sqlite3_bind_text(impl_->del, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(impl_->del) != SQLITE_DONE) impl_->Fail("delete failed");
-  sqlite3_reset(impl_->del);
-}
-void SqlitePrefs::DeleteAll() {
-  sqlite3_reset(impl_->delAll);
-  if (sqlite3_step(impl_->delAll) != SQLITE_DONE) impl_->Fail("delete failed");
-  sqlite3_reset(impl_->delAll);
+  const Value* v = Find(key, kInt);
+  if (!v) return def;
+  long long n = std::get<long long>(v->v);
+  if (n < INT_MIN || n > INT_MAX) {
+    int clamped = n < INT_MIN ? INT_MIN : INT_MAX;
+    log_.Warning("preferences: " + Quoted(key) + " holds " + std::to_string(n) +
+                 ", beyond the range of a whole number here; reading it as " + std::to_string(clamped));
+    return clamped;
+  }
+  return static_cast<int>(n);
 }
 
+float SqlitePrefs::GetFloat(const std::string& key, float def) const {
+  const Value* v = Find(key, kFloat);
+  if (!v) return def;
+  if (auto d = std::get_if<double>(&v->v)) return float(*d);
+  return float(std::get<long long>(v->v));
+}
+
+std::string SqlitePrefs::GetString(const std::string& key, const std::string& def) const {
+  const Value* v = Find(key, kText);
+  return v ? std::get<std::string>(v->v) : def;
+}
+
+bool SqlitePrefs::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
 std::vector<std::string> SqlitePrefs::KeysWithPrefix(const std::string& prefix) const {
-  std::vector<std::string> out;
-  sqlite3_reset(impl_->prefixed);
-  sqlite3_bind_blob(impl_->prefixed, 1, prefix.data(), int(prefix.size()), SQLITE_TRANSIENT);
-  while (sqlite3_step(impl_->prefixed) == SQLITE_ROW) {
-    const unsigned char* t = sqlite3_column_text(impl_->prefixed, 0);
-    out.emplace_back(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(impl_->prefixed, 0)));
-  }
-  sqlite3_reset(impl_->prefixed);
-  return out;
+  return KeysStartingWith(values_, prefix);
 }
 
 }  // namespace eng

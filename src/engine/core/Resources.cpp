@@ -1,9 +1,15 @@
 #include "engine/core/Resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -49,14 +55,53 @@ std::optional<fs::path> Resources::ResolveFile(std::string_view path, std::initi
   return std::nullopt;
 }
 
+std::optional<std::string> Resources::ReadFile(const fs::path& file, size_t maxBytes, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<std::string> {
+    if (error) *error = file.string() + ": " + why;
+    return std::nullopt;
+  };
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail("is a folder, not a file");
+  if (!S_ISREG(st.st_mode)) return fail("is not a regular file (a device, FIFO or socket)");
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+    return fail("is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) + " allowed");
+  std::string text(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  // The file may grow while it is read: stop at the limit whatever its size now.
+  while (true) {
+    if (got == text.size()) {
+      if (text.size() > maxBytes) return fail("is more than the " + std::to_string(maxBytes) + " bytes allowed");
+      text.resize(std::min(maxBytes + 1, text.size() + 4096));
+    }
+    ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got > maxBytes) return fail("is more than the " + std::to_string(maxBytes) + " bytes allowed");
+  text.resize(got);
+  return text;
+}
+
+std::string Resources::ReadContentFile(const fs::path& file) {
+  std::string error;
+  auto text = ReadFile(file, kMaxContentFileBytes, &error);
+  if (!text) throw ContentError(error);
+  return std::move(*text);
+}
+
 std::optional<std::string> Resources::ReadText(std::string_view path, std::initializer_list<std::string_view> exts) const {
   auto file = ResolveFile(path, exts);
   if (!file) return std::nullopt;
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return ReadContentFile(*file);
 }
 
 std::shared_ptr<JsonDocument> Resources::LoadJson(std::string_view path) const {
@@ -67,11 +112,10 @@ std::shared_ptr<JsonDocument> Resources::LoadJson(std::string_view path) const {
     for (auto& r : roots_) where += (where.empty() ? "" : ", ") + r.string();
     throw ContentError(std::string(path) + ".json: file not found (searched " + where + ")");
   }
-  auto text = ReadText(path, {".json"});
-  if (!text) throw ContentError(file->string() + ": cannot be read");
+  std::string text = ReadContentFile(*file);
   std::string rel = std::string(path);
   if (rel.size() < 5 || rel.compare(rel.size() - 5, 5, ".json") != 0) rel += ".json";
-  return JsonDocument::Parse(*text, rel);
+  return JsonDocument::Parse(text, rel);
 }
 
 std::vector<std::string> Resources::List(std::string_view folder, std::string_view ext) const {

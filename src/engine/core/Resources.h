@@ -29,7 +29,15 @@ struct TextAsset {
 
 class Resources {
  public:
+  // The largest content file read (text or binary); a bigger one is refused as broken.
+  static constexpr size_t kMaxContentFileBytes = size_t(32) << 20;
+
   Resources(std::vector<std::filesystem::path> roots, Log& log);
+
+  // Reads a whole regular file of at most `maxBytes`. A folder, FIFO or device, a missing
+  // or unreadable file, or a bigger one gives nullopt and one line in *error naming the
+  // file and what was wrong. Never blocks on a FIFO and never reads past the limit.
+  static std::optional<std::string> ReadFile(const std::filesystem::path& file, size_t maxBytes, std::string* error);
 
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
   void AddRoot(std::filesystem::path root, bool first = false);
@@ -40,7 +48,11 @@ class Resources {
   // The file for `path`, trying it as given and then with each extension.
   std::optional<std::filesystem::path> ResolveFile(std::string_view path,
                                                    std::initializer_list<std::string_view> exts = {}) const;
+  // The file's text; nullopt when there is none. A file past kMaxContentFileBytes (or one
+  // that cannot be read) throws ContentError naming it.
   std::optional<std::string> ReadText(std::string_view path, std::initializer_list<std::string_view> exts = {}) const;
+  // The bytes of a content file found by ResolveFile; throws ContentError like ReadText.
+  static std::string ReadContentFile(const std::filesystem::path& file);
   // Parses "path" (+ ".json"); throws ContentError when missing or malformed.
   std::shared_ptr<JsonDocument> LoadJson(std::string_view path) const;
   // Files whose resource paths start with `folder` + '/', without extension, sorted.

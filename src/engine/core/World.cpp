@@ -114,7 +114,8 @@ World::World(WorldConfig config, Platform& platform, std::unique_ptr<Clock> cloc
   if (!config_.dataDir.empty()) {
     std::filesystem::create_directories(config_.dataDir, ec);
     if (ec) log_.Error("cannot create data folder " + config_.dataDir.string() + ": " + ec.message());
-    log_.OpenFile((config_.dataDir / "hideseek.log").string());
+    std::string why;
+    if (!log_.OpenFile((config_.dataDir / "hideseek.log").string(), &why)) log_.Warning(why + "; logging to stderr only");
   }
   if (config_.sqlitePrefs && !config_.dataDir.empty()) prefs_ = SqlitePrefs::Open((config_.dataDir / "prefs.db").string(), log_);
   if (!prefs_) {
@@ -542,6 +543,7 @@ void World::Step(double unscaledDelta) {
   // Completion callbacks of async work belong to no component: a throwing one is logged.
   Guard(nullptr, "an asset load's completion callback", [this] { resources_->Tick(); });
   Guard(nullptr, "a scene operation's completion callback", [this] { scenes_->Tick(); });
+  prefs_->Tick(time_.unscaledTime);
 
   fixedAccumulator_ += time_.deltaTime;
   for (int steps = 0; fixedAccumulator_ >= time_.fixedDeltaTime - 1e-7 && steps < 8; ++steps) {

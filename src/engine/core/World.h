@@ -158,7 +158,18 @@ class World {
   void SetApplicationPaused(bool paused);
   bool applicationPaused() const { return paused_; }
   void Quit() { quitRequested_ = true; }
+  // Quits with a process exit status (see ExitCode in Loop.h) and one line saying why; the
+  // first non-zero status asked for is kept.
+  void Quit(int exitCode, std::string reason) {
+    quitRequested_ = true;
+    if (exitCode_ == 0) {
+      exitCode_ = exitCode;
+      exitReason_ = std::move(reason);
+    }
+  }
   bool quitRequested() const { return quitRequested_; }
+  int exitCode() const { return exitCode_; }
+  const std::string& exitReason() const { return exitReason_; }
 
   // While a batch is open, new objects and components wait to be awoken until it closes
   // (used by file loading so every component is deserialized before any Awake).
@@ -244,6 +255,8 @@ class World {
   double fixedAccumulator_ = 0;
   bool paused_ = false;
   bool quitRequested_ = false;
+  int exitCode_ = 0;
+  std::string exitReason_;
   bool tearingDown_ = false;
   Behaviour* running_ = nullptr;
 };

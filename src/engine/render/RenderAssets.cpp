@@ -1,6 +1,5 @@
 #include "engine/render/RenderAssets.h"
 
-#include <fstream>
 #include <iterator>
 
 #include "engine/core/Json.h"
@@ -128,9 +127,7 @@ void RegisterRenderLoaders(Resources& res) {
     auto file = r.ResolveFile(path, {".obj", ".json"});
     if (!file) return nullptr;
     if (file->extension() == ".obj") {
-      std::ifstream in(*file, std::ios::binary);
-      if (!in) throw ContentError(path + ": cannot read " + file->string());
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::string text = Resources::ReadContentFile(*file);
       try {
         return ParseObjMesh(text, path);
       } catch (const std::runtime_error& e) {

@@ -2,10 +2,10 @@
 
 #include <stb_image.h>
 
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/core/Resources.h"
 #include "engine/render/render_local.h"
 
 namespace eng {
@@ -43,9 +43,10 @@ std::shared_ptr<Texture> Texture::Decode(const std::vector<uint8_t>& bytes, cons
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw std::runtime_error(path + ": cannot open");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto data = Resources::ReadFile(path, Resources::kMaxContentFileBytes, &error);
+  if (!data) throw std::runtime_error(error);
+  std::vector<uint8_t> bytes(data->begin(), data->end());
   return Decode(bytes, path);
 }
 

@@ -121,15 +121,18 @@ bool UiDriver::Parse(const std::string& text, const std::string& name, std::vect
 }
 
 bool UiDriver::LoadFile(const std::string& path, std::string* error) {
-  std::ifstream f(path);
-  if (!f) {
-    *error = "cannot read the script " + path;
+  std::string why;
+  auto text = Resources::ReadFile(path, kMaxScriptBytes, &why);
+  if (!text) {
+    *error = "the script " + why;
     return false;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
   std::vector<UiStep> steps;
-  if (!Parse(ss.str(), path, &steps, error)) return false;
+  if (!Parse(*text, path, &steps, error)) return false;
+  if (steps.empty()) {
+    *error = "the script " + path + " has no steps";
+    return false;
+  }
   SetSteps(std::move(steps));
   return true;
 }

@@ -44,6 +44,8 @@ class UiDriver {
 
   // Parses a script. False with *error ("script.txt:3: ...") on a bad line.
   static bool Parse(const std::string& text, const std::string& name, std::vector<UiStep>* out, std::string* error);
+  // A script is a regular file of at most kMaxScriptBytes with at least one step.
+  static constexpr size_t kMaxScriptBytes = size_t(1) << 20;
   bool LoadFile(const std::string& path, std::string* error);
   void SetSteps(std::vector<UiStep> steps);
   void AddStep(const std::string& line);  // one script line; throws std::invalid_argument

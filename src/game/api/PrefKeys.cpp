@@ -36,15 +36,15 @@ const std::vector<FixedKey>& FixedKeys() {
   return keys;
 }
 
-bool IsMapBackupKey(const std::string& key, const std::string& mapName) {
-  const std::string base = mapName + MapBackupSuffix;
-  if (key.compare(0, base.size(), base) != 0) return false;
-  if (key.size() == base.size()) return true;
+bool IsBackupKey(const std::string& candidate, const std::string& key) {
+  const std::string base = key + MapBackupSuffix;
+  if (candidate.compare(0, base.size(), base) != 0) return false;
+  if (candidate.size() == base.size()) return true;
   // A numbered backup: digits only, from 2 up, without a leading zero.
-  const char first = key[base.size()];
-  if (first == '0' || (first == '1' && key.size() == base.size() + 1)) return false;
-  for (size_t i = base.size(); i < key.size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>(key[i]))) return false;
+  const char first = candidate[base.size()];
+  if (first == '0' || (first == '1' && candidate.size() == base.size() + 1)) return false;
+  for (size_t i = base.size(); i < candidate.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(candidate[i]))) return false;
   return true;
 }
 

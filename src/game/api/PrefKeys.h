@@ -10,7 +10,7 @@
 //   <skin or hammer Name>_VideoNum          rewarded videos watched towards it
 //   LuckySpinExtraGift_<milestone>          claimed flag of a lucky-spin milestone
 //   <MapName>                               the map's save record as JSON
-//   <MapName>_Backup, <MapName>_Backup<n>   an unreadable save record kept aside (n = 2, 3, ...)
+//   <key>_Backup, <key>_Backup<n>           an unusable stored value kept aside (n = 2, 3, ...)
 //   ALARM_<reminder key>                    notification id of a scheduled reminder
 //
 // Catalogue names therefore must differ from every fixed key and from one another (the
@@ -80,12 +80,16 @@ inline std::string VideoNumKey(const std::string& name) { return name + VideoNum
 inline std::string LuckySpinExtraGiftKey(int index, const std::string& base = LuckySpinExtraGift) {
   return base + "_" + std::to_string(index);
 }
-// <mapName>_Backup for n = 1, <mapName>_Backup<n> for n = 2, 3, ...
-inline std::string MapBackupKey(const std::string& mapName, int n = 1) {
-  return mapName + MapBackupSuffix + (n <= 1 ? std::string() : std::to_string(n));
+// <key>_Backup for n = 1, <key>_Backup<n> for n = 2, 3, ...: a stored value the profile could
+// not use, kept aside before it was replaced (a map record, a value of the wrong type, ...).
+inline std::string BackupKey(const std::string& key, int n = 1) {
+  return key + MapBackupSuffix + (n <= 1 ? std::string() : std::to_string(n));
 }
-// Whether `key` is one of the backup keys of `mapName`.
-bool IsMapBackupKey(const std::string& key, const std::string& mapName);
+// Whether `candidate` is one of the backup keys of `key`.
+bool IsBackupKey(const std::string& candidate, const std::string& key);
+// The same series for a map's save record.
+inline std::string MapBackupKey(const std::string& mapName, int n = 1) { return BackupKey(mapName, n); }
+inline bool IsMapBackupKey(const std::string& key, const std::string& mapName) { return IsBackupKey(key, mapName); }
 // ALARM_<reminderKey>.
 inline std::string AlarmKey(const std::string& reminderKey) { return AlarmPrefix + reminderKey; }
 

@@ -6,6 +6,7 @@
 
 #include "game/api/PrefKeys.h"
 #include "game/data/FixedPoolIds.h"
+#include "engine/core/Log.h"
 #include "game/data/StaticDataManagerTolvik.h"
 
 namespace {
@@ -14,7 +15,8 @@ constexpr int kSpecialHiderRow = HiderSkinDatabaseTolvik::SpecialHiderRow;
 constexpr int kMinHiders = MapDatabaseTolvik::MinHiders;
 constexpr const char* kNoValueMarker = PrefKeys::NothingStored;
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+// Names come from content: a long or binary one is shortened and escaped when echoed.
+std::string Quote(const std::string& s) { return eng::Quoted(s); }
 
 class Checker {
  public:

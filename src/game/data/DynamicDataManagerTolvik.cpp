@@ -1,5 +1,8 @@
 #include "game/data/DynamicDataManagerTolvik.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
 #include "game/api/LogEventManager.h"
@@ -9,6 +12,22 @@
 namespace {
 // Text keys read with this default hold nothing when they read back as it.
 const std::string kNothingStored = PrefKeys::NothingStored;
+
+// Counters never wrap: a sum past the int range stops at its end.
+int SaturatingAdd(int a, int b) {
+  long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+const char* KindName(eng::PrefKind k) {
+  switch (k) {
+    case eng::PrefKind::Int: return "a whole number";
+    case eng::PrefKind::Float: return "a real number";
+    case eng::PrefKind::Text: return "text";
+    case eng::PrefKind::Absent: return "nothing";
+    default: return "a value of a type this game does not write";
+  }
+}
 
 const StaticDataManagerTolvik& Catalogue() { return *StaticDataManagerTolvik::Ins; }
 }  // namespace
@@ -47,13 +66,47 @@ eng::Routine DynamicDataManagerTolvik::LoadRoutine() {
   Load();
 }
 
+std::string DynamicDataManagerTolvik::KeepAside(const std::string& key, const std::string& why) {
+  std::string backup = BackupKey(key);
+  world().prefs().CopyKey(key, backup);
+  world().log().Warning("Profile: " + eng::Quoted(key) + " " + why + "; kept it under " + eng::Quoted(backup));
+  return backup;
+}
+
+int DynamicDataManagerTolvik::ReadCount(const std::string& key, int def) {
+  eng::Prefs& prefs = world().prefs();
+  eng::PrefKind kind = prefs.KindOf(key);
+  if (kind == eng::PrefKind::Absent) return def;
+  if (kind != eng::PrefKind::Int) {
+    KeepAside(key, std::string("holds ") + KindName(kind) + ", not a whole number; reading it as " + std::to_string(def));
+    return def;
+  }
+  int v = prefs.GetInt(key, def);
+  if (v < 0) {
+    KeepAside(key, "holds " + std::to_string(v) + ", below 0; reading it as 0");
+    return 0;
+  }
+  return v;
+}
+
+std::string DynamicDataManagerTolvik::ReadText(const std::string& key, const std::string& def) {
+  eng::Prefs& prefs = world().prefs();
+  eng::PrefKind kind = prefs.KindOf(key);
+  if (kind == eng::PrefKind::Absent) return def;
+  if (kind != eng::PrefKind::Text) {
+    KeepAside(key, std::string("holds ") + KindName(kind) + ", not text; reading it as " + eng::Quoted(def));
+    return def;
+  }
+  return prefs.GetString(key, def);
+}
+
 std::string DynamicDataManagerTolvik::ReadDateTime(const std::string& key, const eng::DateTime& def) {
   const std::string defText = def.ToRoundTrip();
-  std::string text = world().prefs().GetString(key, defText);
+  std::string text = ReadText(key, defText);
   if (!eng::DateTime::ParseRoundTrip(text)) {
     // Left as it is in the store: only a new value replaces it.
-    world().log().Warning("Profile: \"" + key + "\" holds \"" + text +
-                          "\", which is not a date-time like 2024-03-05T14:07:09.1234567+07:00; using " + defText);
+    world().log().Warning("Profile: \"" + key + "\" holds " + eng::Quoted(text) +
+                          ", which is not a date-time like 2024-03-05T14:07:09.1234567+07:00; using " + defText);
     return defText;
   }
   return text;
@@ -64,39 +117,48 @@ void DynamicDataManagerTolvik::Load() {
   const auto& cat = Catalogue();
   const eng::DateTime now = world().clock().Now();
 
-  numCoin = prefs.GetInt(NumCoinPrefString, 300);
-  numGem = prefs.GetInt(NumGemPrefString, 0);
-  curNumSpin = prefs.GetInt(CurNumSpinString, 0);
+  numCoin = ReadCount(NumCoinPrefString, 300);
+  numGem = ReadCount(NumGemPrefString, 0);
+  curNumSpin = ReadCount(CurNumSpinString, 0);
 
   nextSpinTimeDefault = now;
   preDailyGiftTimeDefault = now.Date().AddDays(-1);
   nextSpinTime = ReadDateTime(NextSpinTimePrefString, nextSpinTimeDefault);
   preDailyGiftTime = ReadDateTime(PreDailyGiftTimePrefString, preDailyGiftTimeDefault);
 
-  numRandomSkin = prefs.GetInt(NumRandomSkinPrefString, 0);
+  numRandomSkin = ReadCount(NumRandomSkinPrefString, 0);
 
   int n = world().random().Range(0, 100);
-  userName = prefs.GetString(UserNamePrefString, "Username" + std::string(n <= 9 ? "0" : "") + std::to_string(n));
+  userName = ReadText(UserNamePrefString, "Username" + std::string(n <= 9 ? "0" : "") + std::to_string(n));
 
-  tutorialStep = prefs.GetInt(TutorialPrefString, 0);
-  curCameraSizeId = prefs.GetInt(CameraSizePrefString, 0);
-  curDailyGift = prefs.GetInt(CurDailyGiftPrefString, 0);
-  totalWinNum = prefs.GetInt(TotalNumWinPrefString, 0);
-  curProgressGift = prefs.GetInt(CurProgressGiftString, 0);
+  tutorialStep = ReadCount(TutorialPrefString, 0);
+  curCameraSizeId = ReadCount(CameraSizePrefString, 0);
+  if (curCameraSizeId > 2) {
+    // The zoom steps are 0, 1 and 2; what the setter would have stored for anything else.
+    world().log().Warning("Profile: " + eng::Quoted(CameraSizePrefString) + " holds " + std::to_string(curCameraSizeId) +
+                          ", not a zoom step from 0 to 2; reading it as 0");
+    curCameraSizeId = 0;
+  }
+  curDailyGift = ReadCount(CurDailyGiftPrefString, 0);
+  totalWinNum = ReadCount(TotalNumWinPrefString, 0);
+  curProgressGift = ReadCount(CurProgressGiftString, 0);
 
   const auto& skins = cat.HiderSkinData->Data;
   const auto& hammers = cat.HammerSkinData->Data;
 
   // The equipped skin and hammer are stored by name so that reordering the tables keeps them.
   auto readEquipped = [&](const std::string& key, auto& rows, int& field) {
-    std::string stored = prefs.GetString(key, kNothingStored);
+    std::string stored = ReadText(key, kNothingStored);
     field = -1;
-    if (stored != kNothingStored)
+    if (stored != kNothingStored) {
       for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].Name == stored) {
           field = static_cast<int>(i);
           break;
         }
+      if (field < 0)
+        KeepAside(key, "names " + eng::Quoted(stored) + ", which no row has; equipping " + eng::Quoted(rows[0].Name));
+    }
     if (field < 0) {
       field = 0;
       prefs.SetString(key, rows[0].Name);
@@ -107,25 +169,36 @@ void DynamicDataManagerTolvik::Load() {
 
   const auto& milestones = cat.LuckySpinData->ExtraPrizeData;
   for (size_t i = 0; i < milestones.size(); ++i)
-    LuckySpinExtraPrizeData.push_back(
-        prefs.GetInt(PrefKeys::LuckySpinExtraGiftKey(int(i), LuckySpinExtraGiftPrefString), 0));
+    LuckySpinExtraPrizeData.push_back(ReadCount(PrefKeys::LuckySpinExtraGiftKey(int(i), LuckySpinExtraGiftPrefString), 0));
 
-  for (size_t i = 0; i < skins.size(); ++i) SkinUnlockData.push_back(prefs.GetInt(skins[i].Name, i == 0 ? 1 : 0));
-  for (size_t i = 0; i < skins.size(); ++i)
-    VideoSkinUnlockData.push_back(prefs.GetInt(PrefKeys::VideoNumKey(skins[i].Name), 0));
+  for (size_t i = 0; i < skins.size(); ++i) SkinUnlockData.push_back(ReadCount(skins[i].Name, i == 0 ? 1 : 0));
+  for (size_t i = 0; i < skins.size(); ++i) VideoSkinUnlockData.push_back(ReadCount(PrefKeys::VideoNumKey(skins[i].Name), 0));
+  for (size_t i = 0; i < hammers.size(); ++i) HammerUnlockData.push_back(ReadCount(hammers[i].Name, i == 0 ? 1 : 0));
   for (size_t i = 0; i < hammers.size(); ++i)
-    HammerUnlockData.push_back(prefs.GetInt(hammers[i].Name, i == 0 ? 1 : 0));
-  for (size_t i = 0; i < hammers.size(); ++i)
-    VideoHammerUnlockData.push_back(prefs.GetInt(PrefKeys::VideoNumKey(hammers[i].Name), 0));
+    VideoHammerUnlockData.push_back(ReadCount(PrefKeys::VideoNumKey(hammers[i].Name), 0));
 
   const auto& maps = cat.MapData->Data;
   for (size_t i = 0; i < maps.size(); ++i) {
     const std::string& key = maps[i].MapName;
-    std::string stored = prefs.GetString(key, kNothingStored);
-    if (stored != kNothingStored) {
+    eng::PrefKind kind = prefs.KindOf(key);
+    if (kind != eng::PrefKind::Absent && kind != eng::PrefKind::Text) {
+      // A record is always text; keep whatever else is there before writing a fresh one.
+      KeepAside(key, std::string("should hold the map's saved record but holds ") + KindName(kind) +
+                         "; started a fresh record");
+    } else if (std::string stored = prefs.GetString(key, kNothingStored); stored != kNothingStored) {
       std::string error;
       if (auto record = MapSaveDataTolvik::FromJson(stored, &error)) {
-        MapSaveData.push_back(*record);
+        if (record->NumWin >= 0 && record->NumLose >= 0) {
+          MapSaveData.push_back(*record);
+          continue;
+        }
+        // Negative results read as 0; the record as it was is kept.
+        MapSaveDataTolvik fixed = *record;
+        fixed.NumWin = std::max(fixed.NumWin, 0);
+        fixed.NumLose = std::max(fixed.NumLose, 0);
+        KeepAside(key, "holds a negative result count in " + eng::Quoted(stored) + "; reading it as 0");
+        MapSaveData.push_back(fixed);
+        prefs.SetString(key, fixed.ToJson());
         continue;
       }
       // Keep what was there, exactly, so nothing the player earned is thrown away unseen.
@@ -140,14 +213,15 @@ void DynamicDataManagerTolvik::Load() {
     prefs.SetString(key, fresh.ToJson());
   }
 
+  if (const std::string& notice = prefs.Notice(); !notice.empty()) world().log().Warning("Profile: " + notice);
   IsDataLoaded = true;
 }
 
-std::string DynamicDataManagerTolvik::MapBackupKey(const std::string& mapName) const {
-  // A later corruption must not overwrite an earlier backup.
-  std::string key = PrefKeys::MapBackupKey(mapName);
-  for (int i = 2; world().prefs().HasKey(key); ++i) key = PrefKeys::MapBackupKey(mapName, i);
-  return key;
+std::string DynamicDataManagerTolvik::BackupKey(const std::string& key) const {
+  // A later problem must not overwrite an earlier backup.
+  std::string backup = PrefKeys::BackupKey(key);
+  for (int i = 2; world().prefs().HasKey(backup); ++i) backup = PrefKeys::BackupKey(key, i);
+  return backup;
 }
 
 // ---- checks ---------------------------------------------------------------------------------
@@ -191,12 +265,12 @@ void DynamicDataManagerTolvik::SetNumGem(int value) {
 }
 
 void DynamicDataManagerTolvik::UpdateCoinNum(int numAdd) {
-  numCoin += numAdd;
+  numCoin = SaturatingAdd(numCoin, numAdd);
   world().prefs().SetInt(NumCoinPrefString, numCoin);
 }
 
 void DynamicDataManagerTolvik::UpdateGemNum(int numAdd) {
-  numGem += numAdd;
+  numGem = SaturatingAdd(numGem, numAdd);
   world().prefs().SetInt(NumGemPrefString, numGem);
 }
 
@@ -280,13 +354,13 @@ void DynamicDataManagerTolvik::UnlockHammer(const std::string& name) {
 
 void DynamicDataManagerTolvik::VideoWatchToUnlockSkin(int Id) {
   if (!ValidSkin(Id, "VideoWatchToUnlockSkin")) return;
-  int count = ++VideoSkinUnlockData[size_t(Id)];
+  int count = VideoSkinUnlockData[size_t(Id)] = SaturatingAdd(VideoSkinUnlockData[size_t(Id)], 1);
   world().prefs().SetInt(PrefKeys::VideoNumKey(Catalogue().HiderSkinData->Data[size_t(Id)].Name), count);
 }
 
 void DynamicDataManagerTolvik::VideoWatchToUnlockHammer(int Id) {
   if (!ValidHammer(Id, "VideoWatchToUnlockHammer")) return;
-  int count = ++VideoHammerUnlockData[size_t(Id)];
+  int count = VideoHammerUnlockData[size_t(Id)] = SaturatingAdd(VideoHammerUnlockData[size_t(Id)], 1);
   world().prefs().SetInt(PrefKeys::VideoNumKey(Catalogue().HammerSkinData->Data[size_t(Id)].Name), count);
 }
 
@@ -319,13 +393,13 @@ void DynamicDataManagerTolvik::UnlockPlayMapData(int id) {
 
 void DynamicDataManagerTolvik::OnPlayMapWin(int id) {
   if (!ValidMap(id, "OnPlayMapWin")) return;
-  MapSaveData[size_t(id)].NumWin += 1;
+  MapSaveData[size_t(id)].NumWin = SaturatingAdd(MapSaveData[size_t(id)].NumWin, 1);
   WriteMap(id);
 }
 
 void DynamicDataManagerTolvik::OnPlayMapLose(int id) {
   if (!ValidMap(id, "OnPlayMapLose")) return;
-  MapSaveData[size_t(id)].NumLose += 1;
+  MapSaveData[size_t(id)].NumLose = SaturatingAdd(MapSaveData[size_t(id)].NumLose, 1);
   WriteMap(id);
 }
 

@@ -104,8 +104,11 @@ class DynamicDataManagerTolvik : public eng::Behaviour {
   int NumRandomSkin() const { return numRandomSkin; }
   void SetNumRandomSkin(int value);
 
-  // Key under which the unreadable saved record of a map is kept when it is replaced.
-  std::string MapBackupKey(const std::string& mapName) const;
+  // Key under which a stored value that cannot be used is kept when it is replaced: the
+  // key + "_Backup", or "_Backup2", "_Backup3" ... when that is taken.
+  std::string BackupKey(const std::string& key) const;
+  // The same for the unreadable saved record of a map.
+  std::string MapBackupKey(const std::string& mapName) const { return BackupKey(mapName); }
 
   void Awake() override;
   void Start() override;
@@ -116,6 +119,13 @@ class DynamicDataManagerTolvik : public eng::Behaviour {
   eng::Routine LoadRoutine();
   void Load();
   std::string ReadDateTime(const std::string& key, const eng::DateTime& def);
+  // A count or step: 0 or more. Stored with another type, or negative, it is kept under its
+  // backup key, logged, and read as `def` (another type) or 0 (negative).
+  int ReadCount(const std::string& key, int def);
+  // Text; stored with another type it is kept under its backup key, logged, and read as `def`.
+  std::string ReadText(const std::string& key, const std::string& def);
+  // Copies what `key` holds to its backup key and logs why; returns the backup key.
+  std::string KeepAside(const std::string& key, const std::string& why);
   void WriteMap(int id);
   bool ValidSkin(int id, const char* what) const;
   bool ValidHammer(int id, const char* what) const;

@@ -1,6 +1,7 @@
 #include "game/data/StaticDataManagerTolvik.h"
 
 #include "engine/core/Json.h"
+#include "engine/core/Loop.h"
 #include "engine/core/World.h"
 #include "game/data/CatalogueValidator.h"
 
@@ -21,7 +22,13 @@ eng::Routine StaticDataManagerTolvik::LoadTable(std::shared_ptr<const T>* field)
   auto op = world().resources().LoadAsync<eng::TextAsset>(path, text);
   co_await eng::WaitFor(op);
   if (!*text) {
-    LoadErrors.push_back(file + ": the table is missing (no such file in the content folders)");
+    // Found but not readable (too big, not a regular file): say that rather than "missing".
+    std::string why;
+    if (auto found = world().resources().ResolveFile(path, {".json"});
+        found && !eng::Resources::ReadFile(*found, eng::Resources::kMaxContentFileBytes, &why))
+      LoadErrors.push_back(file + ": " + why);
+    else
+      LoadErrors.push_back(file + ": the table is missing (no such file in the content folders)");
     co_return;
   }
   try {
@@ -59,6 +66,9 @@ eng::Routine StaticDataManagerTolvik::LoadRoutine() {
     for (const auto& e : LoadErrors) log.Error("Catalogue: " + e);
     log.Error("Catalogue: " + std::to_string(LoadErrors.size()) +
               " problem(s) in the tables under Data/; the game cannot start a match until they are fixed");
+    // Nothing can be played over a broken catalogue: end the run, naming the first problem.
+    std::string more = LoadErrors.size() > 1 ? " (and " + std::to_string(LoadErrors.size() - 1) + " more, see the log)" : "";
+    world().Quit(eng::ExitCode::BrokenContent, "the catalogue is broken: " + LoadErrors.front() + more);
     co_return;
   }
   IsDataLoaded = true;

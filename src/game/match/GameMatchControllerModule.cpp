@@ -1,8 +1,10 @@
 #include "game/match/GameMatchControllerModule.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Loop.h"
 #include "engine/core/World.h"
 #include "game/data/DynamicDataManagerTolvik.h"
+#include "game/data/StaticDataManagerTolvik.h"
 #include "game/match/CollectItemControllerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/GateControllerTolvik.h"
@@ -31,6 +33,20 @@ void RegisterGameMatchControllerModule(eng::World& world) {
 void MatchLauncher::Start() { StartCoroutine(Launch()); }
 
 eng::Routine MatchLauncher::Launch() {
+  // A map that cannot be played ends the run as a bad request rather than waiting forever.
+  co_await eng::WaitUntil([] { return StaticDataManagerTolvik::Ins && StaticDataManagerTolvik::Ins->IsDataLoaded; });
+  const auto& maps = StaticDataManagerTolvik::Ins->MapData->Data;
+  const std::string which = "cannot start a match on map " + std::to_string(mapIndex);
+  if (mapIndex < 0 || mapIndex >= static_cast<int>(maps.size())) {
+    world().Quit(eng::ExitCode::BadArguments, which + ": the catalogue has " + std::to_string(maps.size()) +
+                                                  " maps (0 to " + std::to_string(int(maps.size()) - 1) + ")");
+    co_return;
+  }
+  if (maps[size_t(mapIndex)].UnlockPrice < 0) {
+    world().Quit(eng::ExitCode::BadArguments,
+                 which + " (" + eng::Quoted(maps[size_t(mapIndex)].MapName) + "): it is only announced (coming soon)");
+    co_return;
+  }
   co_await eng::WaitUntil([] {
     return GameManagerTolvik::Ins && DynamicDataManagerTolvik::Ins && DynamicDataManagerTolvik::Ins->IsDataLoaded &&
            PoolManagerTolvik::Ins && PoolManagerTolvik::Ins->IsPrepared();

@@ -16,6 +16,7 @@
 void MinimalHomePanel::Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) {
   BaseUIMenu::Deserialize(fields, ctx);
   list_ = ctx.ResolveObject(fields["mapList"]);
+  notice_ = ctx.ResolveObject(fields["noticeText"]);
   entryTemplate = fields.GetString("entryTemplate", entryTemplate);
 }
 
@@ -27,6 +28,9 @@ void MinimalHomePanel::Init(const API::UI::UIParams& initParams) {
 void MinimalHomePanel::Update() {
   // At start-up Home opens before the profile has loaded.
   if (!built_) Refresh();
+  // Saving can fail and recover at any time; the notice follows the store.
+  if (eng::GameObject* n = notice_.get())
+    if (auto* t = n->GetComponent<eng::Text>(); t && t->text() != world().prefs().Notice()) t->SetText(world().prefs().Notice());
 }
 
 void MinimalHomePanel::Refresh() {

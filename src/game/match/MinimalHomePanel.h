@@ -1,7 +1,9 @@
 #pragma once
-// A minimal Home screen: one button per map of the catalogue, showing its lock state and
-// results, that closes Home and starts the match like a map button does. Locked and
-// announced maps are listed but cannot be played from here.
+// The Home screen until the full one is built: one button per map of the catalogue, showing
+// its lock state and results, that closes Home and starts the match like a map button does.
+// Locked and announced maps are listed but cannot be played from here. The "Notice" text
+// shows what the preference store has to tell the player (progress not being saved, a
+// damaged profile replaced), and is empty otherwise.
 // LATER(screens): replaced by the full home panel with its map list.
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@ class MinimalHomePanel : public API::UI::BaseUIMenu {
   void Refresh();
   void OnMapClick(int mapIndex);
   eng::Ref<eng::GameObject> list_;
+  eng::Ref<eng::GameObject> notice_;
   std::vector<eng::Ref<eng::GameObject>> entries_;
   bool built_ = false;
 };
