@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "AppOptions.h"
 #include "Modules.h"
@@ -75,7 +76,12 @@ int main(int argc, char** argv) {
                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   eng::World world(cfg, *platform);
   world.log().SetEnabled(opt.debugLog);
-  app::RegisterModules(world, opt);
+  try {
+    app::RegisterModules(world, opt);
+  } catch (const std::logic_error& e) {
+    std::fprintf(stderr, "hideseek: the modules do not start: %s\n", e.what());
+    return 1;
+  }
 
   if (!world.scenes().LoadBuildList()) {
     std::fprintf(stderr, "hideseek: the scene list (content/Scenes/BuildList.json) is missing or broken\n");

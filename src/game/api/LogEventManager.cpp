@@ -80,7 +80,7 @@ void LogEventManager::Send(const std::string& eventName, const Parameter* params
 }
 
 void RegisterLogEventManager(eng::World& world) {
-  world.registry().Register<LogEventManager>("LogEventManager");
+  world.registry().Register<LogEventManager>();
 }
 
 }  // namespace API::LogEvent

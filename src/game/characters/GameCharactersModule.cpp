@@ -10,12 +10,12 @@
 
 void RegisterGameCharactersModule(eng::World& world) {
   auto& reg = world.registry();
-  reg.Register<BaseObjectControllerTolvik>("BaseObjectControllerTolvik");
-  reg.Register<AnimModelControllerTolvik>("AnimModelControllerTolvik");
-  reg.Register<HiderAnimModelControllerTolvik>("HiderAnimModelControllerTolvik");
-  reg.Register<SeekerAnimModelControllerTolvik>("SeekerAnimModelControllerTolvik");
-  reg.Register<StaticModelControllerTolvik>("StaticModelControllerTolvik");
-  reg.Register<BaseCharacterMoveControllerTolvik>("BaseCharacterMoveControllerTolvik");
-  reg.Register<BotMoveControllerTolvik>("BotMoveControllerTolvik");
-  reg.Register<ModelGalleryController>("ModelGalleryController");
+  reg.Register<BaseObjectControllerTolvik>();
+  reg.Register<AnimModelControllerTolvik>();
+  reg.Register<HiderAnimModelControllerTolvik>();
+  reg.Register<SeekerAnimModelControllerTolvik>();
+  reg.Register<StaticModelControllerTolvik>();
+  reg.Register<BaseCharacterMoveControllerTolvik>();
+  reg.Register<BotMoveControllerTolvik>();
+  reg.Register<ModelGalleryController>();
 }

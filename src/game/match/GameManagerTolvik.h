@@ -17,6 +17,7 @@
 #include "game/data/MulticastEvent.h"
 #include "game/match/GameState.h"
 #include "game/match/MapRecords.h"
+#include "game/match/MatchHost.h"
 
 namespace eng {
 class AudioSource;
@@ -37,7 +38,7 @@ struct SkyBox {
   eng::Color ground{0.55f, 0.57f, 0.60f, 1};
 };
 
-class GameManagerTolvik : public eng::Behaviour {
+class GameManagerTolvik : public eng::Behaviour, public MatchHost {
  public:
   static inline GameManagerTolvik* Ins = nullptr;
 
@@ -88,9 +89,9 @@ class GameManagerTolvik : public eng::Behaviour {
 
   int CurMapId() const { return curMapId; }
   const MapDataTolvik* CurMapData() const { return curMapData; }
-  Team CurPlayerTeam() const { return curPlayerTeam; }
+  Team CurPlayerTeam() const override { return curPlayerTeam; }
   MapControllerTolvik* CurMap() const { return curMap; }
-  BaseCharacterControllerTolvik* Player() const { return player; }
+  BaseCharacterControllerTolvik* Player() const override { return player; }
   bool IsPlayingCountdownRunning() const;
 
   // ---- operations of the match flow ----------------------------------------------------
