@@ -11,8 +11,9 @@
 namespace eng {
 
 void RegisterDebugOverlayModule(World& world) {
-  auto* dl = world.GetService<DebugLines>();
-  if (!dl) return;
+  auto* graphics = world.GetService<Graphics>();
+  if (!graphics) return;
+  DebugLines* dl = &graphics->debugLines();
   dl->SetSource("physics", [&world](DebugLines& d) {
     auto* p = world.GetService<Physics>();
     auto* g = world.GetService<Graphics>();
