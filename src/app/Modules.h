@@ -1,6 +1,6 @@
 #pragma once
-// The one place that knows every engine and game module: adds them to a world and makes
-// the windowed platform.
+// Adds the modules of this build to the game's world (the list the build generates from
+// every module's CMakeLists.txt) and makes the windowed platform.
 #include <memory>
 #include <string>
 
@@ -17,6 +17,7 @@ std::unique_ptr<eng::Platform> CreateWindowedPlatform(const eng::PlatformOptions
 // Reads the SDK stand-ins' settings (files and overrides) without registering anything.
 // False with *error naming the file or option at fault.
 bool CheckSdkSettings(const AppOptions& options, const std::string& dataDir, std::string* error);
+// Throws std::logic_error when two modules register the same component type.
 void RegisterModules(eng::World& world, const AppOptions& options);
 
 }  // namespace app

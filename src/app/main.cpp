@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "AppOptions.h"
 #include "ListNotifications.h"
@@ -98,7 +99,12 @@ int main(int argc, char** argv) {
   }
   eng::World world(cfg, *platform);
   world.log().SetEnabled(opt.debugLog);
-  app::RegisterModules(world, opt);
+  try {
+    app::RegisterModules(world, opt);
+  } catch (const std::logic_error& e) {
+    std::fprintf(stderr, "hideseek: the modules do not start: %s\n", e.what());
+    return 1;
+  }
 
   if (!world.scenes().LoadBuildList())
     return fail(Exit::BrokenContent, "the scene list (content/Scenes/BuildList.json) is missing or broken");

@@ -9,6 +9,7 @@
 #include "engine/anim/AnimationEventHandler.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Modules.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenModule.h"
 
@@ -61,10 +62,7 @@ struct EventLog : Behaviour, AnimationEventHandler {
 
 class AnimatorTest : public ::testing::Test {
  protected:
-  AnimatorTest() : tw({}, [](World& w) {
-                     RegisterTweenModule(w);
-                     RegisterAnimationModule(w);
-                   }) {
+  AnimatorTest() : tw({}, [](World& w) { AddModules(w, {}, {"hs_tween", "hs_anim"}); }) {
     rig = test::MakeRig(tw.world());
     anim = rig->AddComponent<Animator>();
     anim->set_controller(test::ControllerFromText(tw.world(), kController));

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Json.h"
+#include "engine/core/Modules.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
@@ -64,12 +65,7 @@ std::string Fill(std::string s, const std::string& key, const std::string& v) {
 
 CharacterWorld::CharacterWorld()
     : tw_({}, [](eng::World& w) {
-        eng::RegisterPhysicsModule(w);
-        eng::RegisterRenderModule(w);
-        eng::RegisterTweenModule(w);
-        eng::RegisterAnimationModule(w);
-        RegisterGameMatchModule(w);
-        RegisterGameCharactersModule(w);
+        eng::AddModules(w, {}, {"hs_game_world"});
       }) {
   skinMat = MaterialOf("Skin");
   partMat = MaterialOf("Part");

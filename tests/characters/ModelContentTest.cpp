@@ -5,6 +5,7 @@
 
 #include "TestWorld.h"
 #include "engine/anim/AnimationModule.h"
+#include "engine/core/Modules.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -30,14 +31,7 @@ class ModelContentTest : public ::testing::Test {
  protected:
   ModelContentTest()
       : tw_({}, [](eng::World& w) {
-          eng::RegisterPhysicsModule(w);
-          eng::RegisterRenderModule(w);
-          eng::RegisterTweenModule(w);
-          eng::RegisterAnimationModule(w);
-          RegisterGameDataModule(w);
-          API::LogEvent::RegisterLogEventManager(w);
-          RegisterGameMatchModule(w);
-          RegisterGameCharactersModule(w);
+          eng::AddModules(w, {}, {"hs_game_world"});
         }) {
     auto* managers = tw_->CreateGameObject("Managers");
     managers->AddComponent<API::LogEvent::LogEventManager>();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Modules.h"
 #include "game/data/GameDataModule.h"
 
 namespace datatest {
@@ -65,8 +66,7 @@ void RestoreEnv(const char* name, const std::optional<std::string>& v) {
 }
 
 void CreateManagers(eng::World& w) {
-  RegisterGameDataModule(w);
-  API::LogEvent::RegisterLogEventManager(w);
+  eng::AddModules(w, {}, {"hs_game_data"});
   eng::GameObject* go = w.CreateGameObject("Managers");
   // No remote configuration here to hold events back: they go out as they are logged.
   go->AddComponent<API::LogEvent::LogEventManager>()->sendGate = [] { return true; };

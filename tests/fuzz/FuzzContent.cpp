@@ -11,6 +11,7 @@
 #include "TestWorld.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/core/Modules.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
@@ -41,16 +42,10 @@ class ContentWorld {
     opts.contentRoots = {root_};
     for (const fs::path& p : eng::test::ContentRoots()) opts.contentRoots.push_back(p);
     tw_ = std::make_unique<eng::test::TestWorld>(opts, [](eng::World& w) {
-      eng::RegisterInputModule(w);
-      eng::RegisterPhysicsModule(w);
-      eng::RegisterNavigationModule(w);
-      eng::RegisterRenderModule(w);
-      eng::RegisterTweenModule(w);
-      eng::RegisterAnimationModule(w);
-      eng::AudioOptions audio;
-      audio.nullOutput = true;
-      eng::RegisterAudioModule(w, audio);
-      eng::RegisterUiModule(w);
+      // The host's modules only: the fuzzed files name engine component types.
+      eng::ModuleOptions modules;
+      modules.nullAudioOutput = true;
+      eng::AddModules(w, modules, {"hs_ui", "hs_nav", "hs_tween", "hs_anim", "hs_audio"});
     });
   }
   ~ContentWorld() {

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Modules.h"
 #include "engine/core/Scene.h"
 #include "game/api/SoundManager.h"
 
@@ -33,8 +34,7 @@ class SoundManagerTest : public ::testing::Test {
  protected:
   SoundManagerTest()
       : tw({}, [](eng::World& w) {
-          eng::RegisterAudioModule(w);
-          RegisterGameSoundModule(w);
+          eng::AddModules(w);
         }) {}
 
   // A manager with four short effects and two music tracks, after its first frame.

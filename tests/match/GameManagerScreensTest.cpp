@@ -6,6 +6,7 @@
 #include "TestWorld.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Modules.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
@@ -23,15 +24,9 @@ TEST(GameManagerScreens, MinimalTemplatesOpenOnTheirLayersAndLoadingClosesItself
   eng::test::TestWorldOptions o;
   o.sqlitePrefs = false;
   eng::test::TestWorld tw(o, [](eng::World& w) {
-    eng::RegisterInputModule(w);
-    eng::RegisterRenderModule(w);
-    eng::RegisterTweenModule(w);
-    eng::RegisterAudioModule(w, {true});
-    eng::RegisterUiModule(w);
-    RegisterGameSoundModule(w);
-    RegisterGameUiFrameworkModule(w);
-    RegisterGameMatchControllerModule(w);
-    RegisterGameInputModule(w);
+    eng::ModuleOptions modules;
+    modules.nullAudioOutput = true;
+    eng::AddModules(w, modules, {"hs_game_match", "hs_game_input"});
   });
   auto* cm = tw->Instantiate("Prefabs/Managers/CanvasManager")->GetComponent<API::UI::CanvasManager>();
   ASSERT_NE(cm, nullptr);

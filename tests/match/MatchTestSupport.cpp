@@ -4,6 +4,7 @@
 #include "engine/anim/AnimationModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Json.h"
+#include "engine/core/Modules.h"
 #include "engine/core/Prefab.h"
 #include "engine/input/Input.h"
 #include "engine/nav/Navigation.h"
@@ -118,22 +119,9 @@ eng::test::TestWorldOptions Options(uint64_t seed) {
 
 MatchWorld::MatchWorld(uint64_t seed, int tutorialStep) {
   tw_ = std::make_unique<eng::test::TestWorld>(Options(seed), [](eng::World& w) {
-    eng::RegisterInputModule(w);
-    eng::RegisterPhysicsModule(w);
-    eng::RegisterNavigationModule(w);
-    eng::RegisterRenderModule(w);
-    eng::RegisterTweenModule(w);
-    eng::RegisterAnimationModule(w);
-    eng::RegisterAudioModule(w, {true});
-    eng::RegisterUiModule(w);
-    RegisterGameDataModule(w);
-    API::LogEvent::RegisterLogEventManager(w);
-    RegisterGameSoundModule(w);
-    RegisterGameUiFrameworkModule(w);
-    RegisterGameMatchModule(w);
-    RegisterGameCharactersModule(w);
-    RegisterGameMatchControllerModule(w);
-    RegisterGameInputModule(w);
+    eng::ModuleOptions modules;
+    modules.nullAudioOutput = true;
+    eng::AddModules(w, modules);
     w.registry().Register<TestHiderBot>("TestHiderBot");
     w.registry().Register<TestSeekerBot>("TestSeekerBot");
     w.registry().Register<ProbeScreen>("ProbeScreen");

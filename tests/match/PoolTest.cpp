@@ -4,6 +4,7 @@
 
 #include "TestWorld.h"
 #include "engine/core/Json.h"
+#include "engine/core/Modules.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
@@ -30,9 +31,7 @@ class PoolTest : public ::testing::Test {
  protected:
   PoolTest()
       : tw_({}, [](eng::World& w) {
-          eng::RegisterRenderModule(w);
-          eng::RegisterTweenModule(w);
-          RegisterGameMatchModule(w);
+          eng::AddModules(w, {}, {"hs_game_world"});
         }) {}
 
   // A pool manager with the given kinds; preparation starts on its first frame.

@@ -9,6 +9,7 @@
 #include "TestWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
+#include "engine/core/Modules.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -24,10 +25,7 @@ using namespace eng;
 namespace {
 
 struct NavScene : ::testing::Test {
-  test::TestWorld tw{{}, [](World& w) {
-                       RegisterPhysicsModule(w);
-                       RegisterNavigationModule(w);
-                     }};
+  test::TestWorld tw{{}, [](World& w) { AddModules(w); }};
   World& w = tw.world();
   Navigation& nav = *w.GetService<Navigation>();
 

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
+#include "engine/core/Modules.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/nav/Navigation.h"
@@ -55,18 +56,9 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     eng::World world(cfg, *platform);
-    eng::RegisterInputModule(world);
-    eng::RegisterPhysicsModule(world);
-    eng::RegisterNavigationModule(world);
-    eng::RegisterRenderModule(world);
-    eng::RegisterTweenModule(world);
-    eng::RegisterAnimationModule(world);
-    eng::RegisterAudioModule(world, {true});
-    RegisterGameDataModule(world);
-    API::LogEvent::RegisterLogEventManager(world);
-    RegisterGameMatchModule(world);
-    RegisterGameCharactersModule(world);
-    RegisterGameMatchControllerModule(world);
+    eng::ModuleOptions modules;
+    modules.nullAudioOutput = true;
+    eng::AddModules(world, modules);
     world.scenes().SetBuildList(matchtest::MapBuildList());
 
     eng::GameObject* managers = world.CreateGameObject("Managers");

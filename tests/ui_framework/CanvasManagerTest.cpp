@@ -3,6 +3,7 @@
 #include "FrameworkTestSupport.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Modules.h"
 #include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
 #include "engine/tween/TweenModule.h"
@@ -277,13 +278,7 @@ using API::UI::CanvasManager;
 // The managers as the main scene holds them outlive the scene itself.
 TEST(CanvasManager, ManagersOfTheMainSceneOutliveItsUnload) {
   eng::test::TestWorld tw({}, [](eng::World& w) {
-    eng::RegisterInputModule(w);
-    eng::RegisterRenderModule(w);
-    eng::RegisterTweenModule(w);
-    eng::RegisterAudioModule(w);
-    eng::RegisterUiModule(w);
-    RegisterGameSoundModule(w);
-    RegisterGameUiFrameworkModule(w);
+    eng::AddModules(w);
     uitest::RegisterProbes(w);
     w.resources().AddRoot(HS_UI_FRAMEWORK_FIXTURES, true);
   });

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Modules.h"
 #include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
 #include "engine/tween/TweenModule.h"
@@ -67,13 +68,7 @@ eng::test::TestWorldOptions Options() {
 
 FrameworkWorld::FrameworkWorld(eng::Vector2 screen)
     : tw(Options(), [](eng::World& w) {
-        eng::RegisterInputModule(w);
-        eng::RegisterRenderModule(w);
-        eng::RegisterTweenModule(w);
-        eng::RegisterAudioModule(w);
-        eng::RegisterUiModule(w);
-        RegisterGameSoundModule(w);
-        RegisterGameUiFrameworkModule(w);
+        eng::AddModules(w);
         RegisterProbes(w);
         w.resources().AddRoot(HS_UI_FRAMEWORK_FIXTURES, true);
       }) {

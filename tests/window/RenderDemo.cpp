@@ -11,6 +11,7 @@
 #include <stb_image_write.h>
 
 #include "engine/core/Loop.h"
+#include "engine/core/Modules.h"
 #include "engine/render/Camera.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -74,8 +75,7 @@ int main(int argc, char** argv) {
     cfg.contentRoots = {HS_GENERATED_CONTENT_DIR, HS_SOURCE_CONTENT_DIR};
     cfg.sqlitePrefs = false;
     eng::World world(cfg, *platform);
-    eng::RegisterInputModule(world);
-    eng::RegisterRenderModule(world);
+    eng::AddModules(world);
     world.scenes().SetBuildList({scene});
     if (!world.scenes().LoadScene(0)) {
       std::fprintf(stderr, "cannot load %s\n", scene.c_str());

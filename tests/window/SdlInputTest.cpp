@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Modules.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlPlatform.h"
@@ -55,8 +56,7 @@ struct Rig {
     cfg.dataDir = dir;
     cfg.sqlitePrefs = false;
     world = std::make_unique<World>(cfg, *platform);
-    RegisterInputModule(*world);
-    RegisterRenderModule(*world);
+    AddModules(*world);
     input = world->GetService<Input>();
     Frame();  // let the window settle (shown, focus) before the test's own events
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -16,6 +16,7 @@
 
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Modules.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlPlatform.h"
@@ -98,15 +99,9 @@ TEST(FrameworkWindow, SamplePopupSlidesInAndClosesWithItsCloseButton) {
   {
     eng::World world(cfg, *platform);
     world.log().SetEcho(false);
-    eng::RegisterInputModule(world);
-    eng::RegisterRenderModule(world);
-    eng::RegisterTweenModule(world);
-    eng::AudioOptions audio;
-    audio.nullOutput = true;
-    eng::RegisterAudioModule(world, audio);
-    eng::RegisterUiModule(world);
-    RegisterGameSoundModule(world);
-    RegisterGameUiFrameworkModule(world);
+    eng::ModuleOptions modules;
+    modules.nullAudioOutput = true;
+    eng::AddModules(world, modules);
 
     ASSERT_NE(world.Instantiate("Prefabs/Managers/SoundManager"), nullptr);
     ASSERT_NE(world.Instantiate("Prefabs/Managers/CanvasManager"), nullptr);

@@ -12,6 +12,7 @@
 
 #include "TestWorld.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Modules.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SdlPlatform.h"
@@ -55,9 +56,7 @@ int main(int argc, char** argv) {
   cfg.sqlitePrefs = false;
   eng::World world(cfg, *platform);
   world.log().SetEcho(true);
-  eng::RegisterInputModule(world);
-  eng::RegisterRenderModule(world);
-  eng::RegisterUiModule(world);
+  eng::AddModules(world);
 
   eng::GameObject* canvas = world.Instantiate("UI/Canvas");
   eng::GameObject* menu = canvas ? world.Instantiate("UI/DemoMenu", canvas->transform()) : nullptr;

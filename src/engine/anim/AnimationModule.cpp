@@ -22,7 +22,7 @@ void RegisterAnimationModule(World& world) {
   res.RegisterLoader<AnimatorController>([](Resources& r, const std::string& path) {
     return AnimatorController::FromJson(r.LoadJson(path)->root(), r, path);
   });
-  world.registry().Register<Animator>("Animator");
+  world.registry().Register<Animator>();
 }
 
 }  // namespace eng

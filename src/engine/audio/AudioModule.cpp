@@ -9,6 +9,7 @@
 #include "engine/audio/NullAudioOutput.h"
 #include "engine/audio/SdlMixerOutput_local.h"
 #include "engine/core/Json.h"
+#include "engine/core/Modules.h"
 #include "engine/core/Platform.h"
 #include "engine/core/World.h"
 
@@ -39,8 +40,15 @@ void RegisterAudioModule(World& world, AudioOptions options) {
     if (!clip) throw ContentError(file->string() + ": " + error);
     return clip;
   });
-  world.registry().Register<AudioSource>("AudioSource");
-  world.registry().Register<AudioListener>("AudioListener");
+  world.registry().Register<AudioSource>();
+  world.registry().Register<AudioListener>();
+}
+
+void AddAudioModule(World& world, const ModuleOptions& options) {
+  AudioOptions audio;
+  audio.mute = options.mute;
+  audio.nullOutput = options.nullAudioOutput;
+  RegisterAudioModule(world, audio);
 }
 
 }  // namespace eng

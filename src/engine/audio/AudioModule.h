@@ -17,4 +17,8 @@ struct AudioOptions {
 // null output taken (with a warning in the log) when no device opens.
 void RegisterAudioModule(World& world, AudioOptions options = {});
 
+struct ModuleOptions;
+// The module list's entry: the audio options from the program's start-up options.
+void AddAudioModule(World& world, const ModuleOptions& options);
+
 }  // namespace eng

@@ -160,11 +160,11 @@ void RegisterNavigationModule(World& world) {
   Navigation* n = world.Own(std::make_unique<Navigation>(world));
   world.SetService<Navigation>(n);
   world.AddSystem(Phase::Animation, "navigation", [n](World& w) { n->Update(w.time().deltaTime); });
-  world.registry().Register<NavMeshAgent>("NavMeshAgent");
-  world.registry().Register<NavMeshObstacle>("NavMeshObstacle");
-  world.registry().Register<NavMeshSource>("NavMeshSource");
-  world.registry().Register<NavMeshSurface>("NavMeshSurface");
-  world.registry().Register<OffMeshLink>("OffMeshLink");
+  world.registry().Register<NavMeshAgent>();
+  world.registry().Register<NavMeshObstacle>();
+  world.registry().Register<NavMeshSource>();
+  world.registry().Register<NavMeshSurface>();
+  world.registry().Register<OffMeshLink>();
 }
 
 }  // namespace eng

@@ -199,11 +199,11 @@ void RegisterPhysicsModule(World& world) {
   world.SetService<Physics>(p);
   p->LoadLayerMatrix();
   world.AddSystem(Phase::FixedUpdate, "physics", [p](World&) { p->Step(); });
-  world.registry().Register<BoxCollider>("BoxCollider");
-  world.registry().Register<SphereCollider>("SphereCollider");
-  world.registry().Register<CapsuleCollider>("CapsuleCollider");
-  world.registry().Register<MeshCollider>("MeshCollider");
-  world.registry().Register<CharacterController>("CharacterController");
+  world.registry().Register<BoxCollider>();
+  world.registry().Register<SphereCollider>();
+  world.registry().Register<CapsuleCollider>();
+  world.registry().Register<MeshCollider>();
+  world.registry().Register<CharacterController>();
 }
 
 }  // namespace eng

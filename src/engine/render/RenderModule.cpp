@@ -16,15 +16,15 @@ void RegisterRenderModule(World& world) {
   Graphics* g = world.Own(std::make_unique<Graphics>(world));
   world.SetService<Graphics>(g);
   auto& reg = world.registry();
-  reg.Register<Camera>("Camera");
-  reg.Register<Light>("Light");
-  reg.Register<MeshRenderer>("MeshRenderer");
-  reg.Register<BlobShadow>("BlobShadow");
-  reg.Register<ParticleSystem>("ParticleSystem");
-  reg.Register<TextMesh>("TextMesh");
-  reg.Register<VirtualCamera>("VirtualCamera");
-  reg.Register<CameraBrain>("CameraBrain");
-  reg.Register<RenderEnvironment>("RenderEnvironment");
+  reg.Register<Camera>();
+  reg.Register<Light>();
+  reg.Register<MeshRenderer>();
+  reg.Register<BlobShadow>();
+  reg.Register<ParticleSystem>();
+  reg.Register<TextMesh>();
+  reg.Register<VirtualCamera>();
+  reg.Register<CameraBrain>();
+  reg.Register<RenderEnvironment>();
   RegisterRenderLoaders(world.resources());
   // The rig runs after LateUpdate so it sees every pose of the frame; particles advance with
   // it so they are simulated in headless runs as well.

@@ -37,22 +37,22 @@ void RegisterUiModule(World& world) {
   ui->SetFontProvider(fonts);
 
   auto& reg = world.registry();
-  reg.Register<Canvas>("Canvas");
-  reg.Register<CanvasScaler>("CanvasScaler");
-  reg.Register<CanvasGroup>("CanvasGroup");
-  reg.Register<RectTransform>("RectTransform");
-  reg.Register<Image>("Image");
-  reg.Register<Text>("Text");
-  reg.Register<RectMask>("RectMask");
-  reg.Register<Button>("Button");
-  reg.Register<InputField>("InputField");
-  reg.Register<ScrollRect>("ScrollRect");
-  reg.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
-  reg.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
-  reg.Register<GridLayoutGroup>("GridLayoutGroup");
-  reg.Register<LayoutElement>("LayoutElement");
-  reg.Register<ContentSizeFitter>("ContentSizeFitter");
-  reg.Register<DemoMenuController>("DemoMenuController");
+  reg.Register<Canvas>();
+  reg.Register<CanvasScaler>();
+  reg.Register<CanvasGroup>();
+  reg.Register<RectTransform>();
+  reg.Register<Image>();
+  reg.Register<Text>();
+  reg.Register<RectMask>();
+  reg.Register<Button>();
+  reg.Register<InputField>();
+  reg.Register<ScrollRect>();
+  reg.Register<HorizontalLayoutGroup>();
+  reg.Register<VerticalLayoutGroup>();
+  reg.Register<GridLayoutGroup>();
+  reg.Register<LayoutElement>();
+  reg.Register<ContentSizeFitter>();
+  reg.Register<DemoMenuController>();
   // Sprites are textures: make sure the texture loader is there even without the renderer
   // (headless tools and tests).
   if (!world.resources().HasLoader<Texture>()) RegisterRenderLoaders(world.resources());

@@ -194,7 +194,7 @@ void LogEventManager::OnCallShowRewardedVideoAds(bool HasAds, const std::string&
 }
 
 void RegisterLogEventManager(eng::World& world) {
-  world.registry().Register<LogEventManager>("LogEventManager");
+  world.registry().Register<LogEventManager>();
 }
 
 }  // namespace API::LogEvent

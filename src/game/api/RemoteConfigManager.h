@@ -18,7 +18,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "game/api/RemoteConfigSource.h"
-#include "game/data/MulticastEvent.h"
+#include "game/api/MulticastEvent.h"
 
 namespace eng {
 class World;

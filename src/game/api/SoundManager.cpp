@@ -224,5 +224,5 @@ void SoundManager::ApplyMusicVolume() {
 }  // namespace API::Sound
 
 void RegisterGameSoundModule(eng::World& world) {
-  world.registry().Register<API::Sound::SoundManager>("SoundManager");
+  world.registry().Register<API::Sound::SoundManager>();
 }

@@ -11,12 +11,12 @@
 
 void RegisterGameCharactersModule(eng::World& world) {
   auto& reg = world.registry();
-  reg.Register<BaseObjectControllerTolvik>("BaseObjectControllerTolvik");
-  reg.Register<AnimModelControllerTolvik>("AnimModelControllerTolvik");
-  reg.Register<HiderAnimModelControllerTolvik>("HiderAnimModelControllerTolvik");
-  reg.Register<SeekerAnimModelControllerTolvik>("SeekerAnimModelControllerTolvik");
-  reg.Register<StaticModelControllerTolvik>("StaticModelControllerTolvik");
-  reg.Register<BotMoveControllerTolvik>("BotMoveControllerTolvik");
-  reg.Register<PlayerMoveControllerTolvik>("PlayerMoveControllerTolvik");
-  reg.Register<ModelGalleryController>("ModelGalleryController");
+  reg.Register<BaseObjectControllerTolvik>();
+  reg.Register<AnimModelControllerTolvik>();
+  reg.Register<HiderAnimModelControllerTolvik>();
+  reg.Register<SeekerAnimModelControllerTolvik>();
+  reg.Register<StaticModelControllerTolvik>();
+  reg.Register<BotMoveControllerTolvik>();
+  reg.Register<PlayerMoveControllerTolvik>();
+  reg.Register<ModelGalleryController>();
 }

@@ -12,7 +12,7 @@
 #include "engine/core/DateTime.h"
 #include "game/api/PrefKeys.h"
 #include "game/data/MapSaveDataTolvik.h"
-#include "game/data/MulticastEvent.h"
+#include "game/api/MulticastEvent.h"
 
 class DynamicDataManagerTolvik : public eng::Behaviour {
  public:

@@ -5,6 +5,6 @@
 #include "game/data/StaticDataManagerTolvik.h"
 
 void RegisterGameDataModule(eng::World& world) {
-  world.registry().Register<StaticDataManagerTolvik>("StaticDataManagerTolvik");
-  world.registry().Register<DynamicDataManagerTolvik>("DynamicDataManagerTolvik");
+  world.registry().Register<StaticDataManagerTolvik>();
+  world.registry().Register<DynamicDataManagerTolvik>();
 }

@@ -55,11 +55,13 @@ bool RemoteTrialSkinsOn() {
 
 void GameManagerTolvik::Awake() {
   Ins = this;
+  MatchHost::Ins = this;
   world().time().targetFrameRate = 60;
 }
 
 void GameManagerTolvik::OnDestroy() {
   if (Ins == this) Ins = nullptr;
+  if (MatchHost::Ins == this) MatchHost::Ins = nullptr;
 }
 
 void GameManagerTolvik::Start() {

@@ -19,9 +19,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "game/characters/Team.h"
-#include "game/data/MulticastEvent.h"
+#include "game/api/MulticastEvent.h"
 #include "game/match/GameState.h"
 #include "game/match/MapRecords.h"
+#include "game/match/MatchHost.h"
 
 namespace eng {
 class AudioSource;
@@ -42,7 +43,7 @@ struct SkyBox {
   eng::Color ground{0.55f, 0.57f, 0.60f, 1};
 };
 
-class GameManagerTolvik : public eng::Behaviour {
+class GameManagerTolvik : public eng::Behaviour, public MatchHost {
  public:
   static inline GameManagerTolvik* Ins = nullptr;
 
@@ -109,9 +110,9 @@ class GameManagerTolvik : public eng::Behaviour {
 
   int CurMapId() const { return curMapId; }
   const MapDataTolvik* CurMapData() const { return curMapData; }
-  Team CurPlayerTeam() const { return curPlayerTeam; }
+  Team CurPlayerTeam() const override { return curPlayerTeam; }
   MapControllerTolvik* CurMap() const { return curMap; }
-  BaseCharacterControllerTolvik* Player() const { return player; }
+  BaseCharacterControllerTolvik* Player() const override { return player; }
   bool IsPlayingCountdownRunning() const;
 
   // ---- operations of the match flow ----------------------------------------------------

@@ -14,20 +14,18 @@
 #include "game/match/MinimalLoadingPanel.h"
 #include "game/match/MinimalScreen.h"
 #include "game/match/PoolManagerTolvik.h"
-#include "game/match/RoomControllerTolvik.h"
 #include "game/ui/framework/CanvasManager.h"
 #include "game/ui/framework/UIConfigTolvik.h"
 
 void RegisterGameMatchControllerModule(eng::World& world) {
   auto& reg = world.registry();
-  reg.Register<GameManagerTolvik>("GameManagerTolvik");
-  reg.Register<MapControllerTolvik>("MapControllerTolvik");
-  reg.Register<RoomControllerTolvik>("RoomControllerTolvik");
-  reg.Register<CollectItemControllerTolvik>("CollectItemControllerTolvik");
-  reg.Register<GateControllerTolvik>("GateControllerTolvik");
-  reg.Register<MinimalLoadingPanel>("MinimalLoadingPanel");
-  reg.Register<MinimalScreen>("MinimalScreen");
-  reg.Register<MinimalHomePanel>("MinimalHomePanel");
+  reg.Register<GameManagerTolvik>();
+  reg.Register<MapControllerTolvik>();
+  reg.Register<CollectItemControllerTolvik>();
+  reg.Register<GateControllerTolvik>();
+  reg.Register<MinimalLoadingPanel>();
+  reg.Register<MinimalScreen>();
+  reg.Register<MinimalHomePanel>();
 }
 
 void MatchLauncher::Start() { StartCoroutine(Launch()); }

@@ -1,5 +1,5 @@
 #pragma once
-// The match controller's module: the match controller, maps and rooms, collectible items
+// The match controller's module: the match controller, maps, collectible items
 // and gates, and the minimal loading screen.
 #include <optional>
 

@@ -8,9 +8,9 @@
 
 void RegisterGameMatchModule(eng::World& world) {
   auto& reg = world.registry();
-  reg.Register<PoolManagerTolvik>("PoolManagerTolvik");
-  reg.Register<PoolableObjectControllerTolvik>("PoolableObjectControllerTolvik");
-  reg.Register<AutoRecycleObjectControllerTolvik>("AutoRecycleObjectControllerTolvik");
-  reg.Register<ShadowObjectControllerTolvik>("ShadowObjectControllerTolvik");
-  reg.Register<RoomControllerTolvik>("RoomControllerTolvik");
+  reg.Register<PoolManagerTolvik>();
+  reg.Register<PoolableObjectControllerTolvik>();
+  reg.Register<AutoRecycleObjectControllerTolvik>();
+  reg.Register<ShadowObjectControllerTolvik>();
+  reg.Register<RoomControllerTolvik>();
 }

@@ -13,7 +13,7 @@
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
 #include "game/data/TutorialSteps.h"
-#include "game/match/GameManagerTolvik.h"
+#include "game/match/MatchHost.h"
 #include "game/match/PoolManagerTolvik.h"
 
 void RoomControllerTolvik::Setup() {
@@ -119,7 +119,7 @@ void RoomControllerTolvik::OnCharacterGetToRandomPos(int posId) {
 void RoomControllerTolvik::SetPosAvalable(int id) { avalablePos.push_back(id); }
 
 std::vector<eng::Vector3> RoomControllerTolvik::GetObjectPos() const {
-  auto* gm = GameManagerTolvik::Ins;
+  auto* gm = MatchHost::Ins;
   const BaseObjectControllerTolvik* player = gm ? gm->Player() : nullptr;
   const bool playerIsHider = gm && gm->CurPlayerTeam() == Team::Hider;
   std::vector<eng::Vector3> out;

@@ -2,6 +2,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/Modules.h"
 #include "engine/core/Platform.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
@@ -423,7 +427,10 @@ void AdsSimulatorImpl::Pump() {
     return true;
   });
   for (auto& p : due) p.fn();
-  if (!overlay_ && world_.GetService<eng::UiSystem>()) overlay_.emplace(world_, *this);
+  // The overlay is made the first time there is something to draw, so a world that never
+  // shows an ad holds none of its objects.
+  bool needed = IsBannerVisible() || showing().has_value() || debuggerOpen_;
+  if (!overlay_ && needed && world_.GetService<eng::UiSystem>()) overlay_.emplace(world_, *this);
   if (overlay_) overlay_->Refresh();
 }
 
@@ -455,6 +462,31 @@ AdsSimulator* RegisterAdsSdkModule(eng::World& world, const AdsSimulatorConfig& 
   world.SetService<AdsSimulator>(sim);
   world.AddSystem(eng::Phase::Tween, "ads-sdk", [sim](eng::World&) { sim->Pump(); });
   return sim;
+}
+
+bool ReadAdsSettings(const std::string& configFile, const std::string& dataDir, const std::vector<std::string>& overrides,
+                     AdsSimulatorConfig* config, std::string* error) {
+  std::string file = configFile;
+  if (file.empty()) {
+    std::filesystem::path inData = std::filesystem::path(dataDir) / "ads.json";
+    std::error_code ec;
+    if (std::filesystem::exists(inData, ec)) file = inData.string();
+  }
+  if (!file.empty() && !LoadAdsSimulatorConfig(file, config, error)) return false;
+  for (const std::string& kv : overrides)
+    if (!ApplyAdsSimulatorSetting(kv, config, error)) return false;
+  return true;
+}
+
+void AddAdsSdkModule(eng::World& world, const eng::ModuleOptions& options) {
+  AdsSimulatorConfig config;
+  std::string error;
+  if (!ReadAdsSettings(options.Get("ads.config"), world.config().dataDir.string(), options.All("ads.set"), &config,
+                       &error)) {
+    world.log().Error("ad settings: " + error + " (the stand-in's defaults apply)");
+    config = AdsSimulatorConfig();
+  }
+  RegisterAdsSdkModule(world, config);
 }
 
 }  // namespace sdk::ads

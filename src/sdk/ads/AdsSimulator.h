@@ -23,6 +23,7 @@
 #include "sdk/ads/MediationSdk.h"
 
 namespace eng {
+struct ModuleOptions;
 class World;
 }
 
@@ -98,5 +99,15 @@ class AdsSimulator : public MediationSdk {
 // Creates the simulator, publishes it as the world's MediationSdk (and AdsSimulator)
 // service and pumps its events once per frame.
 AdsSimulator* RegisterAdsSdkModule(eng::World& world, const AdsSimulatorConfig& config = {});
+
+// The stand-in's settings as a run gives them: the file `configFile` (or, when empty,
+// "ads.json" in `dataDir` when it exists), then the "key=value" overrides in order. False
+// with *error naming the file or override at fault.
+bool ReadAdsSettings(const std::string& configFile, const std::string& dataDir, const std::vector<std::string>& overrides,
+                     AdsSimulatorConfig* config, std::string* error);
+// The module the build adds: ReadAdsSettings with the options "ads.config" and "ads.set"
+// (every value, in order). Settings that cannot be read are logged and the defaults used;
+// the game checks them before it makes its world.
+void AddAdsSdkModule(eng::World& world, const eng::ModuleOptions& options);
 
 }  // namespace sdk::ads

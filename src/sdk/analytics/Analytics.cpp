@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Json.h"
+#include "engine/core/Modules.h"
 #include "engine/core/World.h"
 #include "sdk/analytics/JsonLinesFile_local.h"
 
@@ -140,6 +141,13 @@ void RegisterAnalyticsModule(eng::World& world, const Settings& settings) {
   world.SetService<AnalyticsService>(world.Own(std::make_unique<LocalAnalytics>(world, settings)));
   world.SetService<AttributionService>(world.Own(std::make_unique<LocalAttribution>(world, settings)));
   if (!settings.enabled) world.log().Info("analytics: switched off; no events are written");
+}
+
+void AddAnalyticsModule(eng::World& world, const eng::ModuleOptions& options) {
+  const auto& data = world.config().dataDir;
+  Settings s = LoadSettings(data / "sdk" / "analytics.json", data, world.log());
+  if (options.Get("analytics.off") == "1") s.enabled = false;
+  RegisterAnalyticsModule(world, s);
 }
 
 }  // namespace sdk::analytics

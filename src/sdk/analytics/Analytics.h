@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace eng {
+struct ModuleOptions;
 class Log;
 class World;
 }  // namespace eng
@@ -79,5 +80,8 @@ Settings LoadSettings(const std::filesystem::path& settingsFile, const std::file
 // Creates both stand-ins ("analytics.jsonl" and "attribution.jsonl" in settings.folder,
 // timestamps from the world's clock) and hands them to the world as services.
 void RegisterAnalyticsModule(eng::World& world, const Settings& settings);
+// The module the build adds: the settings file "<dataDir>/sdk/analytics.json", then the
+// option "analytics.off" = "1" (the command line's --no-analytics) on top.
+void AddAnalyticsModule(eng::World& world, const eng::ModuleOptions& options);
 
 }  // namespace sdk::analytics

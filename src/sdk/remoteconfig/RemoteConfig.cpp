@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Json.h"
+#include "engine/core/Modules.h"
 #include "engine/core/World.h"
 
 namespace fs = std::filesystem;
@@ -265,6 +266,15 @@ Settings LoadSettings(const fs::path& settingsFile, const fs::path& dataDir, eng
 
 void RegisterRemoteConfigModule(eng::World& world, const Settings& settings) {
   world.SetService<RemoteConfigService>(world.Own(std::make_unique<LocalRemoteConfig>(world, settings)));
+}
+
+void AddRemoteConfigModule(eng::World& world, const eng::ModuleOptions& options) {
+  const auto& data = world.config().dataDir;
+  Settings s = LoadSettings(data / "sdk" / "remoteconfig.json", data, world.log());
+  if (std::string file = options.Get("remoteconfig.file"); !file.empty()) s.valuesFile = file;
+  s.unavailable = s.unavailable || options.Get("remoteconfig.unavailable") == "1";
+  s.fetchFails = s.fetchFails || options.Get("remoteconfig.fetchFails") == "1";
+  RegisterRemoteConfigModule(world, s);
 }
 
 }  // namespace sdk::remoteconfig

@@ -25,6 +25,7 @@
 #include <string>
 
 namespace eng {
+struct ModuleOptions;
 class Log;
 class World;
 }  // namespace eng
@@ -98,5 +99,9 @@ Settings LoadSettings(const std::filesystem::path& settingsFile, const std::file
 
 // Creates the stand-in (latency on the world's real-time clock) and hands it to the world.
 void RegisterRemoteConfigModule(eng::World& world, const Settings& settings);
+// The module the build adds: the settings file "<dataDir>/sdk/remoteconfig.json", then the
+// options "remoteconfig.file" (a values file), "remoteconfig.unavailable" = "1" and
+// "remoteconfig.fetchFails" = "1" on top.
+void AddRemoteConfigModule(eng::World& world, const eng::ModuleOptions& options);
 
 }  // namespace sdk::remoteconfig

@@ -7,8 +7,8 @@
 #include "game/ui/framework/UIStyleLabel.h"
 
 void RegisterGameUiFrameworkModule(eng::World& world) {
-  world.registry().Register<API::UI::CanvasManager>("CanvasManager");
-  world.registry().Register<API::UI::PopupEffectControllerTolvik>("PopupEffectControllerTolvik");
-  world.registry().Register<API::UI::SamplePopupController>("SamplePopupController");
-  world.registry().Register<API::UI::UIStyleLabel>("UIStyleLabel");
+  world.registry().Register<API::UI::CanvasManager>();
+  world.registry().Register<API::UI::PopupEffectControllerTolvik>();
+  world.registry().Register<API::UI::SamplePopupController>();
+  world.registry().Register<API::UI::UIStyleLabel>();
 }
