@@ -4,21 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Modules.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
-#include "engine/tween/TweenModule.h"
-#include "engine/ui/UiModule.h"
 #include "game/api/SoundManager.h"
-#include "game/input/GameInputModule.h"
 #include "game/match/GameManagerTolvik.h"
-#include "game/match/GameMatchControllerModule.h"
 #include "game/ui/framework/BaseUIMenu.h"
 #include "game/ui/framework/CanvasManager.h"
-#include "game/ui/framework/UiFrameworkModule.h"
 
 TEST(GameManagerScreens, MinimalTemplatesOpenOnTheirLayersAndLoadingClosesItself) {
   eng::test::TestWorldOptions o;

@@ -1,8 +1,6 @@
 #include "MatchTestSupport.h"
 
 
-#include "engine/anim/AnimationModule.h"
-#include "engine/audio/AudioModule.h"
 #include "engine/core/Json.h"
 #include "engine/core/Modules.h"
 #include "engine/core/Prefab.h"
@@ -10,22 +8,14 @@
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Graphics.h"
-#include "engine/tween/TweenModule.h"
-#include "engine/ui/UiModule.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/SoundManager.h"
-#include "game/characters/GameCharactersModule.h"
 #include "game/data/DynamicDataManagerTolvik.h"
-#include "game/data/GameDataModule.h"
 #include "game/data/StaticDataManagerTolvik.h"
-#include "game/input/GameInputModule.h"
 #include "game/match/GameManagerTolvik.h"
-#include "game/match/GameMatchControllerModule.h"
-#include "game/match/GameMatchModule.h"
 #include "game/match/MapControllerTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/ui/framework/CanvasManager.h"
-#include "game/ui/framework/UiFrameworkModule.h"
 
 namespace matchtest {
 
