@@ -87,8 +87,21 @@ endfunction()
 function(hs_use_modules target)
   cmake_parse_arguments(A "ALL" "" "" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY HS_MODULE_USERS ${target})
+  # Links are made here, in the target's own folder: a link made later from the root folder
+  # would be recorded as a cross-folder link, which dependency graphs draw as a self-loop.
+  # The generated list needs hs_core (eng::AddModulesFrom).
+  target_link_libraries(${target} PRIVATE hs_core)
   if(A_ALL)
     set_property(TARGET ${target} PROPERTY HS_LINK_ALL_MODULES ON)
+    # Every module declared so far: the engine, the SDK stand-ins and the game come before
+    # the folders that ask for all of them (src/app).
+    get_property(entries GLOBAL PROPERTY HS_MODULE_ENTRIES)
+    foreach(e ${entries})
+      string(REPLACE "|" ";" f "${e}")
+      list(GET f 1 lib)
+      target_link_libraries(${target} PRIVATE ${lib})
+    endforeach()
+    set_property(TARGET ${target} PROPERTY HS_MODULES_LINKED "${entries}")
   endif()
 endfunction()
 
@@ -99,7 +112,10 @@ function(hs_add_test name)
   add_executable(${name} ${A_SOURCES} ${A_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} hs_testing GTest::gtest GTest::gmock GTest::gtest_main)
   hs_use_modules(${name})
+  # Tests are listed when ctest runs (PRE_TEST), not as a step of the build: the build
+  # stays a pure build, and the dependency graph has no self-edge from a post-build step.
   gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     # The harness also has both folders compiled in; the environment is for tests that
     # read them directly. (A second ENVIRONMENT entry would be split off by the list.)
@@ -198,10 +214,14 @@ endfunction()
 function(_hs_generate_module_list target entries)
   get_target_property(all ${target} HS_LINK_ALL_MODULES)
   if(all)
+    get_target_property(linked ${target} HS_MODULES_LINKED)
     foreach(e ${entries})
-      string(REPLACE "|" ";" f "${e}")
-      list(GET f 1 lib)
-      target_link_libraries(${target} PRIVATE ${lib})
+      if(NOT e IN_LIST linked)
+        string(REPLACE "|" ";" f "${e}")
+        list(GET f 1 lib)
+        message(FATAL_ERROR "${target} takes every module, but ${lib} is declared after it: declare modules in "
+                            "src/engine, src/sdk or src/game, which come before src/app")
+      endif()
     endforeach()
   endif()
   _hs_link_closure(${target} closure)
@@ -245,7 +265,6 @@ function(_hs_generate_module_list target entries)
   string(APPEND text "  return {kModules, sizeof(kModules) / sizeof(kModules[0]) - 1};\n}\n")
   file(CONFIGURE OUTPUT "${file}" CONTENT "${text}" @ONLY)
   target_sources(${target} PRIVATE "${file}")
-  target_link_libraries(${target} PRIVATE hs_core)
 endfunction()
 
 # Checks the layering, writes what the include check needs, and generates the module lists.
