@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "TestWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
+#include "game/api/RemoteConfigManager.h"
 #include "game/reminders/Alarm.h"
 #include "game/reminders/AlarmManager.h"
 #include "sdk/notifications/LocalNotifications.h"
+#include "sdk/remoteconfig/RemoteConfig.h"
 
 namespace {
 
@@ -267,3 +271,36 @@ TEST_F(RemindersTest, ASecondManagerRemovesItselfAndTheFirstStaysInCharge) {
 }
 
 }  // namespace
+
+// In the game the remote setting arrives with the remote configuration's values: the served
+// "<key>_notification_setting" replaces the authored month once the fetch completes.
+TEST(RemindersRemote, TheServedSettingReplacesTheMonthWhenTheRemoteValuesArrive) {
+  std::filesystem::path values;
+  eng::test::TestWorld tw(StartAt("2024-03-05T15:00:00.0000000+07:00"), [&values](eng::World& w) {
+    sdk::notifications::RegisterNotificationsModule(w);
+    RegisterGameRemindersModule(w);
+    sdk::remoteconfig::Settings r;
+    r.latencySeconds = 0.1;
+    r.valuesFile = values = w.config().dataDir / "remote.json";
+    r.activatedFile = w.config().dataDir / "activated.json";
+    sdk::remoteconfig::RegisterRemoteConfigModule(w, r);
+    API::RemoteConfig::RegisterRemoteConfigManager(w);
+  });
+  std::ofstream(values, std::ios::binary | std::ios::trunc)
+      << R"({"test_android_notification_setting": "{\"settings\":[{\"NotificationString\":\"Remote\",\"Hour\":21,\"Minute\":15}]}"})";
+  auto* rc = tw->CreateGameObject("RemoteConfig")->AddComponent<API::RemoteConfig::RemoteConfigManager>();
+  rc->startDelay = 0;
+  eng::GameObject* go = tw->CreateGameObject("AlarmManager");
+  go->SetActive(false);
+  auto* m = go->AddComponent<AlarmManager>();
+  m->NotificationSettings = TwoSettings();
+  go->SetActive(true);
+  auto& service = *tw->GetService<LocalNotificationService>();
+  ASSERT_TRUE(tw.StepUntil([&] { return rc->IsFetchComplete(); }, 10));
+  tw.Step(31 * 3 + 2);
+  auto list = service.Scheduled();
+  ASSERT_EQ(list.size(), 31u) << "the served list (one reminder a day) is in force";
+  EXPECT_EQ(list[0].text, kStar + " Remote " + kStar);
+  EXPECT_EQ(list[0].fireTime.ToRoundTrip(), "2024-03-05T21:15:00.0000000+07:00");
+  Alarm::Use(nullptr);
+}

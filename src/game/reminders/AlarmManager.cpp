@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
+#include "game/api/RemoteConfigManager.h"
 #include "game/reminders/Alarm.h"
 
 void AlarmManager::Deserialize(const eng::JsonNode& f, eng::LoadContext& /*ctx*/) {
@@ -25,10 +26,18 @@ void AlarmManager::Awake() {
 void AlarmManager::Start() {
   if (Ins != this) return;
   RegisterAlarm();
-  // PENDING(remote config): when the remote configuration manager exists, subscribe here to
-  // its completion event and pass ApplyRemoteNotificationSetting the ad gateway's remote key
-  // and the fetched value of key + "_notification_setting". Until then the authored list is
-  // the one in force.
+  // Until the remote configuration completes, the authored (or kept) list is the one in force.
+  StartCoroutine(WaitForRemoteSetting());
+}
+
+eng::Routine AlarmManager::WaitForRemoteSetting() {
+  co_await eng::WaitUntil([] { return API::RemoteConfig::RemoteConfigManager::Ins != nullptr; });
+  API::RemoteConfig::RemoteConfigManager::Ins->AddOnFetchComplete([this, alive = LifetimeToken()] {
+    auto* rc = API::RemoteConfig::RemoteConfigManager::Ins;
+    if (alive.expired() || !rc) return;
+    const std::string k = rc->AdsKey();
+    ApplyRemoteNotificationSetting(k, rc->GetRemoteString(k + "_notification_setting"));
+  });
 }
 
 void AlarmManager::OnDestroy() {

@@ -53,6 +53,9 @@ class AlarmManager : public eng::Behaviour {
  private:
   eng::Routine ClearRoutine();
   eng::Routine ScheduleRoutine();
+  // Hands the remote setting to ApplyRemoteNotificationSetting once the remote
+  // configuration has its values (at once when it already has them).
+  eng::Routine WaitForRemoteSetting();
 
   eng::Coroutine clearing_;
   eng::Coroutine scheduling_;
