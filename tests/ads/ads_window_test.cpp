@@ -103,9 +103,11 @@ TEST(AdsWindow, RewardedWatchedAndClosedEarlyThroughTheUi) {
       platform->Present(world);
     };
     auto* sim = world.GetService<sdk::ads::AdsSimulator>();
-    // The stand-in runs on real time in a window.
+    // The stand-in runs on real time in a window. Each wait ends as soon as its condition
+    // holds; the limit is stretched fourfold so that a busy machine (sanitizers, a software
+    // renderer, other tests in parallel) does not fail it.
     auto until = [&](const std::function<bool()>& p, double seconds) {
-      double end = world.time().realtimeSinceStartup + seconds;
+      double end = world.time().realtimeSinceStartup + 4 * seconds;
       while (world.time().realtimeSinceStartup < end) {
         if (p()) return true;
         frame();

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
+#include "game/api/ServiceInstance.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/RemoteConfigSource.h"
 #include "sdk/ads/MediationSdk.h"
@@ -53,12 +54,7 @@ void AdManager::Deserialize(const eng::JsonNode& f, eng::LoadContext&) {
 }
 
 void AdManager::Awake() {
-  if (Ins && Ins != this) {
-    world().Destroy(transform()->root()->gameObject());
-    return;
-  }
-  Ins = this;
-  world().DontDestroyOnLoad(transform()->root()->gameObject());
+  if (!ClaimServiceInstance(this, Ins)) return;
   sdk_ = world().GetService<sdk::ads::MediationSdk>();
 
   eng::Prefs& prefs = world().prefs();

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
+#include "game/api/ServiceInstance.h"
 #include "game/api/RemoteConfigManager.h"
 #include "sdk/analytics/Analytics.h"
 
@@ -30,13 +31,7 @@ void LogEventManager::Awake() {
   // command line silenced (--quiet) stays silent.
   eng::Log& log = world().log();
   log.SetEnabled(IsUseDebug && log.enabled());
-  if (Ins && Ins != this) {
-    // A manager from an earlier scene stays in charge.
-    world().Destroy(transform()->root()->gameObject());
-    return;
-  }
-  Ins = this;
-  world().DontDestroyOnLoad(transform()->root()->gameObject());
+  if (!API::ClaimServiceInstance(this, Ins)) return;
 }
 
 void LogEventManager::OnEnable() {

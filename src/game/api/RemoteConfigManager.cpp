@@ -9,6 +9,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Platform.h"
 #include "engine/core/World.h"
+#include "game/api/ServiceInstance.h"
 #include "game/api/AdManager.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/remoteconfig/RemoteConfig.h"
@@ -63,14 +64,8 @@ bool RemoteConfigData::IsTrue() const {
 }
 
 void RemoteConfigManager::Awake() {
-  if (Ins && Ins != this) {
-    // The manager from an earlier scene stays in charge.
-    world().Destroy(transform()->root()->gameObject());
-    return;
-  }
-  Ins = this;
+  if (!API::ClaimServiceInstance(this, Ins)) return;
   RemoteConfigSource::Ins = this;
-  world().DontDestroyOnLoad(transform()->root()->gameObject());
   StartCoroutine(StartAndFetch());
 }
 

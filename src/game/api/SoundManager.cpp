@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/api/ServiceInstance.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -64,14 +65,7 @@ void SoundManager::Deserialize(const eng::JsonNode& f, eng::LoadContext& ctx) {
 }
 
 void SoundManager::Awake() {
-  eng::GameObject* root = transform()->root()->gameObject();
-  if (Ins && Ins != this) {
-    // The manager from an earlier scene stays in charge.
-    world().Destroy(root);
-    return;
-  }
-  Ins = this;
-  world().DontDestroyOnLoad(root);
+  if (!API::ClaimServiceInstance(this, Ins)) return;
   if (auto* sys = world().GetService<eng::AudioSystem>()) mainMix = &sys->mixer();
   else world().log().Error("SoundManager: the audio module is not loaded; sounds are off this run");
 }

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
+#include "game/api/ServiceInstance.h"
 #include "game/api/RemoteConfigManager.h"
 #include "game/reminders/Alarm.h"
 
@@ -13,13 +14,7 @@ void AlarmManager::Deserialize(const eng::JsonNode& f, eng::LoadContext& /*ctx*/
 }
 
 void AlarmManager::Awake() {
-  eng::GameObject* root = transform()->root()->gameObject();
-  if (Ins && Ins != this) {
-    world().Destroy(root);
-    return;
-  }
-  Ins = this;
-  world().DontDestroyOnLoad(root);
+  if (!API::ClaimServiceInstance(this, Ins)) return;
   Alarm::Use(&world());
 }
 
