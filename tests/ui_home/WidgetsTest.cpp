@@ -7,6 +7,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/data/DynamicDataManagerTolvik.h"
@@ -17,6 +18,7 @@
 #include "game/ui/widgets/DelayShowEffectControllerTolvik.h"
 #include "game/ui/widgets/GemBarControllerTolvik.h"
 #include "game/ui/widgets/MotionEffects.h"
+#include "game/ui/widgets/OrientationLayout.h"
 #include "game/ui/widgets/UpdateCanvasSafeSize.h"
 
 using matchtest::MatchWorld;
@@ -195,4 +197,31 @@ TEST(SafeArea, WholeScreenWithoutInsets) {
   EXPECT_EQ(r.height, 720);
   p.SetSafeAreaInsets(900, 0, 900, 0);  // more than the screen: empty, never negative
   EXPECT_EQ(p.SafeArea().width, 0);
+}
+
+// A piece laid out for portrait takes its portrait values while the screen is taller than
+// wide and its authored ones again after turning back.
+TEST(OrientationLayout, SwitchesWithTheScreensShape) {
+  MatchWorld mw(17);
+  eng::GameObject* go = UiObject(mw.world(), "Grid");
+  go->SetActive(false);
+  auto* grid = go->AddComponent<eng::GridLayoutGroup>();
+  grid->constraintCount = 3;
+  auto* layout = go->AddComponent<OrientationLayout>();
+  layout->portraitScale = 1.5f;
+  layout->portraitColumns = 2;
+  layout->portraitPosition = eng::Vector2{0, 40};
+  go->SetActive(true);
+  auto* rect = dynamic_cast<eng::RectTransform*>(go->transform());
+  EXPECT_EQ(grid->constraintCount, 3);
+  mw.test().platform().SetScreenSize({720, 1280});
+  mw.test().Step(1);
+  EXPECT_EQ(grid->constraintCount, 2);
+  EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.5f);
+  EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 40);
+  mw.test().platform().SetScreenSize({1280, 720});
+  mw.test().Step(1);
+  EXPECT_EQ(grid->constraintCount, 3);
+  EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 0);
 }

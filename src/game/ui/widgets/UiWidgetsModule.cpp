@@ -7,6 +7,7 @@
 #include "game/ui/widgets/DelayShowEffectControllerTolvik.h"
 #include "game/ui/widgets/GemBarControllerTolvik.h"
 #include "game/ui/widgets/MotionEffects.h"
+#include "game/ui/widgets/OrientationLayout.h"
 #include "game/ui/widgets/UpdateCanvasSafeSize.h"
 
 void RegisterGameUiWidgetsModule(eng::World& world) {
@@ -21,4 +22,5 @@ void RegisterGameUiWidgetsModule(eng::World& world) {
   reg.Register<RotateEffectControllerTolvik>();
   reg.Register<SpinEffectControllerTolvik>();
   reg.Register<UpdateCanvasSafeSize>();
+  reg.Register<OrientationLayout>();
 }
