@@ -66,9 +66,7 @@ void LoadingPanelControllerTolvik::Close() {
   BaseUIMenu::Close();
 }
 
-void LoadingPanelControllerTolvik::OnDestroy() {
-  if (gameObject()->activeInHierarchy()) isOn = false;
-}
+void LoadingPanelControllerTolvik::OnDisable() { isOn = false; }
 
 void LoadingPanelControllerTolvik::RestoreMusic() {
   if (!musicSilenced_) return;

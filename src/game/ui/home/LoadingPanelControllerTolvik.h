@@ -36,7 +36,8 @@ class LoadingPanelControllerTolvik : public API::UI::BaseUIMenu {
   void Init(const API::UI::UIParams& initParams) override;
   void Close() override;
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
-  void OnDestroy() override;
+  // Hidden or destroyed by any path, the screen no longer covers anything.
+  void OnDisable() override;
 
  private:
   eng::Routine MapLoading();
