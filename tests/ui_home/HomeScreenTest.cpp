@@ -10,7 +10,9 @@
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/api/AdManager.h"
 #include "game/api/SoundManager.h"
+#include "sdk/ads/AdsSimulator.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/MapDatabaseTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
@@ -294,5 +296,41 @@ TEST(HomeScreen, UnplayableMapsReturnHomeWithAMessage) {
     maps[kHouse].MapId = 1;
     mw.gm->OnPlayButtonClick(kHouse);
     EXPECT_TRUE(mw.test().StepUntil([&] { return mw.gm->IsLoadDone; }, 20));
+  }
+}
+
+// With the ad manager the gem bonus goes through a rewarded video: a video watched to the
+// end pays 5 gems, one closed early pays nothing and leaves Home as it was.
+TEST(HomeScreen, GemBonusThroughARewardedVideo) {
+  struct Case {
+    sdk::ads::Viewer viewer;
+    int paid;
+  } cases[] = {{sdk::ads::Viewer::Watch, 5}, {sdk::ads::Viewer::CloseEarly, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paid ? "watched" : "closed early");
+    MatchWorld mw(9);
+    auto* sim = mw.world().GetService<sdk::ads::AdsSimulator>();
+    ASSERT_NE(sim, nullptr);
+    sdk::ads::AdsSimulatorConfig cfg = sim->config();
+    cfg.initLatency = 0.1;
+    cfg.viewer = c.viewer;
+    cfg.closeEarlyAfter = 0.3;
+    cfg.rewarded.fillRate = 1;
+    cfg.rewarded.displayFailRate = 0;
+    cfg.rewarded.minLatency = cfg.rewarded.maxLatency = 0.2;
+    cfg.rewarded.duration = 1;
+    sim->SetConfig(cfg);
+    ASSERT_NE(mw.world().Instantiate("Prefabs/Managers/AdManager"), nullptr);
+    BootPastLoading(mw);
+    auto* ads = API::Ads::AdManager::Ins;
+    ASSERT_NE(ads, nullptr);
+    ASSERT_TRUE(mw.test().StepUntil([&] { return ads->IsRewardVideoAvailable(); }, 10));
+    auto* profile = DynamicDataManagerTolvik::Ins;
+    const int before = profile->NumGem();
+    Home(mw)->OnAddGemButtonClick();
+    EXPECT_EQ(profile->NumGem(), before) << "paid before the video ended";
+    mw.test().StepSeconds(6);
+    EXPECT_EQ(profile->NumGem(), before + c.paid);
+    EXPECT_TRUE(Shown(Home(mw)->gameObject()));
   }
 }
