@@ -66,6 +66,8 @@ std::string UsageText() {
          "  --role hider|seeker  with --map: the side to play (default hider)\n"
          "  --gallery            show every skin with its parts and hammer, and every room object\n"
          "  --width W --height H window size (default 1280 x 720)\n"
+         "  --safe-area L,B,R,T  simulate a phone's notch and bars: pixels covered at the left, bottom,\n"
+         "                       right and top edges (default: the whole window is safe)\n"
          "  --fullscreen         fullscreen window\n"
          "  --mute               no sound\n"
          "  --ads-config FILE    settings of the ad stand-in (fill rate, latency, viewer ...; see docs/ADS.md);\n"
@@ -196,6 +198,19 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       long long px = 0;
       if (!ParseNumber(*v, 64LL, 16384LL, &px)) return bad(*v, "a size in pixels from 64 to 16384");
       (a == "--width" ? o.width : o.height) = static_cast<int>(px);
+    } else if (a == "--safe-area") {
+      auto v = value("four pixel insets L,B,R,T");
+      if (!v) return std::nullopt;
+      std::vector<std::string> parts;
+      size_t from = 0;
+      for (size_t comma; (comma = v->find(',', from)) != std::string::npos; from = comma + 1)
+        parts.push_back(v->substr(from, comma - from));
+      parts.push_back(v->substr(from));
+      long long px[4] = {};
+      bool ok = parts.size() == 4;
+      for (size_t k = 0; ok && k < 4; ++k) ok = ParseNumber(parts[k], 0LL, 16384LL, &px[k]);
+      if (!ok) return bad(*v, "four whole pixel insets from 0 to 16384, e.g. 0,100,0,80");
+      o.safeArea = {static_cast<int>(px[0]), static_cast<int>(px[1]), static_cast<int>(px[2]), static_cast<int>(px[3])};
     } else if (StandInFlag f = ParseStandInOption(args, i, o, error); f != StandInFlag::NotMine) {
       if (f == StandInFlag::Bad) return std::nullopt;
     } else {

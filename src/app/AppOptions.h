@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options of the hideseek executable.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ struct AppOptions {
   bool seeker = false; // with --map: play the seeker side
   int width = 1280;
   int height = 720;
+  std::array<int, 4> safeArea{};  // pixels covered at the left, bottom, right and top edges
   bool fullscreen = false;
   bool mute = false;
   bool debugLog = true;

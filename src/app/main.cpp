@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
     }
   }
   if (!platform) platform = std::make_unique<eng::HeadlessPlatform>(eng::Vector2(float(opt.width), float(opt.height)));
+  platform->SetSafeAreaInsets(float(opt.safeArea[0]), float(opt.safeArea[1]), float(opt.safeArea[2]),
+                              float(opt.safeArea[3]));
 
   eng::WorldConfig cfg;
   cfg.dataDir = dataDir;

@@ -151,7 +151,7 @@ TEST(CommandLine, EveryCaseExitsWithItsCodeAndKeepsTheProfile) {
       {"help", args({"--help"}), 0, "exit status:"},
       {"a script step fails",
        [](const fs::path& data, const fs::path& tmp, Args& a, Env&) {
-         WriteFile(tmp / "fails.script", "wait-visible CanvasManager/UI/Menu/Home/Maps/Map0\nassert-visible Nowhere/AtAll\n");
+         WriteFile(tmp / "fails.script", "wait-visible CanvasManager/UI/Menu/Home/Safe/Maps/Map0\nassert-visible Nowhere/AtAll\n");
          a = Headless(data, {"--script", (tmp / "fails.script").string()});
        },
        1, "script failed: step 2"},
@@ -311,8 +311,8 @@ TEST(CommandLine, ALockedStoreIsShownOnTheHomeScreenAndLeftAsItIs) {
   fs::path data = s.dir / "data";
   SeedProfile(data);
   WriteFile(s.dir / "notice.script",
-            "wait-visible CanvasManager/UI/Menu/Home/Maps/Map0\n"
-            "assert-text CanvasManager/UI/Menu/Home/Notice \"Progress is not being saved this time: another program is "
+            "wait-visible CanvasManager/UI/Menu/Home/Safe/Maps/Map0\n"
+            "assert-text CanvasManager/UI/Menu/Home/Safe/Notice \"Progress is not being saved this time: another program is "
             "using the profile file.\"\n");
   {
     eng::test::RawStore other((data / "prefs.db").string());

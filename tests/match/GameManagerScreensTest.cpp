@@ -1,6 +1,6 @@
-// The match flow's minimal screens: each template opens through the canvas manager on its
-// layer without a content error, and the loading screen closes itself when what it covers
-// is ready.
+// The match flow's screens: each template opens through the canvas manager on its layer
+// without a content error, and the loading screen closes itself when what it covers is
+// ready.
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
@@ -14,13 +14,13 @@
 #include "game/ui/framework/BaseUIMenu.h"
 #include "game/ui/framework/CanvasManager.h"
 
-TEST(GameManagerScreens, MinimalTemplatesOpenOnTheirLayersAndLoadingClosesItself) {
+TEST(GameManagerScreens, TemplatesOpenOnTheirLayersAndLoadingClosesItself) {
   eng::test::TestWorldOptions o;
   o.sqlitePrefs = false;
   eng::test::TestWorld tw(o, [](eng::World& w) {
     eng::ModuleOptions modules;
     modules.nullAudioOutput = true;
-    eng::AddModules(w, modules, {"hs_game_match", "hs_game_input"});
+    eng::AddModules(w, modules, {"hs_game_match", "hs_game_input", "hs_game_ui_home"});
   });
   auto* cm = tw->Instantiate("Prefabs/Managers/CanvasManager")->GetComponent<API::UI::CanvasManager>();
   ASSERT_NE(cm, nullptr);
@@ -43,9 +43,8 @@ TEST(GameManagerScreens, MinimalTemplatesOpenOnTheirLayersAndLoadingClosesItself
   auto* gm = tw->CreateGameObject("GameManager")->AddComponent<GameManagerTolvik>();
   tw.Step(2);  // its first frame opens the start-up Loading and Home
   API::UI::BaseUIMenu* loading = cm->OpenUI("Loading", {1}, 99);
-  tw.Step(3);
+  tw.StepSeconds(4);  // longer than both halves of its bar
   EXPECT_TRUE(loading->gameObject()->activeInHierarchy());
   gm->IsLoadDone = true;
-  tw.Step(2);
-  EXPECT_FALSE(loading->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(tw.StepUntil([&] { return !loading->gameObject()->activeInHierarchy(); }, 3));
 }

@@ -25,7 +25,7 @@
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/GateControllerTolvik.h"
 #include "game/match/MapControllerTolvik.h"
-#include "game/match/MinimalLoadingPanel.h"
+#include "game/ui/home/LoadingPanelControllerTolvik.h"
 #include "game/match/RoomControllerTolvik.h"
 #include "game/ui/framework/CanvasManager.h"
 
@@ -120,6 +120,8 @@ TEST(GameManagerMatch, FixedDrawsAreUsedAsGiven) {
   mw.gm->WaitCountDown.Add([&](int t) { ticks.push_back(t); });
   // The map's spawn lists are known once its scene is loaded: a first match loads it.
   ASSERT_TRUE(mw.StartMatch(kHouse, Team::Seeker));
+  // The role is set once the Loading screen has finished its bar.
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.player->roleSetups == 1; }, 5));
   MapControllerTolvik* map = mw.map();
   fixed.hiderSpawnOrder = reversed(map->SpawnHiderPos.size());
   fixed.seekerSpawnOrder = reversed(map->SpawnSeekerPos.size());
@@ -775,7 +777,7 @@ TEST(GameManagerMatch, StartUpScreensZoomLoadingAndMusic) {
   EXPECT_FLOAT_EQ(cam->fieldOfView, 71.0f);
   auto* canvas = mw.canvas;
   ASSERT_TRUE(canvas->LoadedUI.count("Loading"));
-  auto* loading = dynamic_cast<MinimalLoadingPanel*>(canvas->LoadedUI.at("Loading"));
+  auto* loading = dynamic_cast<LoadingPanelControllerTolvik*>(canvas->LoadedUI.at("Loading"));
   ASSERT_NE(loading, nullptr);
   EXPECT_EQ(loading->loadingType, 0);
   mw.gm->OnPlayButtonClick(kHouse);

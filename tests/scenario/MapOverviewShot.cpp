@@ -1,8 +1,10 @@
 // Opens one map in a real window, furnishes its rooms from the pool, looks through its
 // overview camera and saves the frame:
-//   hs_map_overview_shot <map row> <out.png>
+//   hs_map_overview_shot <map row> <out.png> [width height]
+// (the build also uses it for the Home screen's map pictures, at a card's shape).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,15 +36,15 @@
 #include "game/match/PoolManagerTolvik.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: hs_map_overview_shot <map row> <out.png>\n");
+  if (argc != 3 && argc != 5) {
+    std::fprintf(stderr, "usage: hs_map_overview_shot <map row> <out.png> [width height]\n");
     return 2;
   }
   const int mapRow = std::atoi(argv[1]);
   std::string error;
   eng::PlatformOptions popts;
-  popts.width = 1280;
-  popts.height = 720;
+  popts.width = argc == 5 ? std::max(64, std::atoi(argv[3])) : 1280;
+  popts.height = argc == 5 ? std::max(64, std::atoi(argv[4])) : 720;
   popts.mute = true;
   auto platform = eng::CreateSdlPlatform(popts, &error);
   if (!platform) {
@@ -88,6 +90,17 @@ int main(int argc, char** argv) {
         if (auto* map = w.FindObjectOfType<MapControllerTolvik>()) {
           map->SetupGame();
           furnished = true;
+          if (argc == 5) {
+            // A card picture: under the match's first sky, closer in, since a card is wider
+            // than the overview's screen.
+            if (auto* gfx = w.GetService<eng::Graphics>()) {
+              gfx->settings().skyMode = eng::SkyMode::Gradient;
+              gfx->settings().skyTop = {0.30f, 0.56f, 0.88f, 1};
+              gfx->settings().skyHorizon = {0.81f, 0.89f, 0.95f, 1};
+              gfx->settings().skyGround = {0.62f, 0.71f, 0.54f, 1};
+            }
+            for (auto* vc : w.FindObjectsOfType<eng::VirtualCamera>()) vc->fieldOfView *= 0.6f;
+          }
         }
       if (furnished && ++framesAfter == 20) w.Quit();
     };

@@ -1,8 +1,10 @@
 // uiart: draws the UI's sprites (rounded panels, button styles, bars, fields, backdrops) and
 // renders icons from the Material Design icon font, into the build's generated content:
-//   uiart OUT_DIR ICON_FONT
+//   uiart OUT_DIR ICON_FONT [MAP_ART_DIR]
 // writes OUT_DIR/Sprites/<Name>.png (+ <Name>.sprite.json with the 9-slice border) and
-// OUT_DIR/Icons/<Name>.png. Shapes are white (with grey shading where a style needs depth)
+// OUT_DIR/Icons/<Name>.png; with MAP_ART_DIR also the Home screen's map pictures
+// (MAP_ART_DIR/Maps/<Map>.png: a little scene of sky, hills and the map's landmark) and
+// their card frames (MAP_ART_DIR/Frames/Map<Colour>.png, 9-sliced). Shapes are white (with grey shading where a style needs depth)
 // so images tint them to any colour.
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -89,7 +92,123 @@ const Icon kIcons[] = {
     {"Home", 0xe88a},     {"Gift", 0xe8f6},     {"Video", 0xe04b},  {"Person", 0xe7fd}, {"Map", 0xe55b},
     {"Check", 0xe5ca},    {"Close", 0xe5cd},    {"Timer", 0xe425},  {"Coin", 0xe263},   {"Trophy", 0xe8d0},
     {"Search", 0xe8b6},   {"Visibility", 0xe8f4}, {"Pets", 0xe91d}, {"Edit", 0xe3c9},   {"ChevronRight", 0xe5cc},
+    {"Gem", 0xead5},      {"Spin", 0xeb40},     {"Skin", 0xf19e},   {"Bug", 0xe868},    {"Add", 0xe145},
 };
+
+// Draws one glyph of the icon font centred at (cx, cy) in colour (r, g, b) with opacity a.
+void DrawGlyph(Image& im, TTF_Font* font, Uint32 codepoint, int cx, int cy, float r, float g, float b, float a) {
+  if (!TTF_GlyphIsProvided32(font, codepoint)) return;
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255});
+  SDL_Surface* c = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+  if (c) {
+    int ox = cx - c->w / 2, oy = cy - c->h / 2;
+    SDL_LockSurface(c);
+    for (int y = 0; y < c->h; ++y)
+      for (int x = 0; x < c->w; ++x) {
+        int tx = x + ox, ty = y + oy;
+        if (tx < 0 || ty < 0 || tx >= im.w || ty >= im.h) continue;
+        const Uint8* p = static_cast<const Uint8*>(c->pixels) + y * c->pitch + x * 4;
+        im.Over(tx, ty, r, g, b, a * p[3] / 255.0f);
+      }
+    SDL_UnlockSurface(c);
+    SDL_FreeSurface(c);
+  }
+  if (s) SDL_FreeSurface(s);
+}
+
+struct Rgb {
+  float r, g, b;
+};
+Rgb Hex(unsigned v) { return {((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f}; }
+Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+
+struct MapArt {
+  const char* name;
+  Uint32 landmark;
+  unsigned skyTop, skyLow, hills, ground, building;
+};
+// One picture per catalogue map (content/Data/MapDatabase.json names them by HomeIcon).
+const MapArt kMapArt[] = {
+    {"CozyHouse", 0xea44, 0x5AB8FF, 0xCDEBFF, 0x7CCB5B, 0x4FA63A, 0xFF8A3D},
+    {"OldSchool", 0xe80c, 0x6C8CFF, 0xDDE4FF, 0x8FC96A, 0x5E9E45, 0x3F6FE0},
+    {"DustyWarehouse", 0xebb8, 0xF2A65A, 0xFFE3B8, 0xC9A46B, 0xA9824B, 0x8A5A2B},
+    {"SunnyFarm", 0xea79, 0x4FC3F7, 0xFFF4C2, 0x9BD96B, 0x6DB543, 0x2E9E4F},
+    {"SpookyManor", 0xeaad, 0x2B1B55, 0x7A5AA8, 0x3D3366, 0x2A2347, 0xB48BFF},
+    {"MegaMall", 0xe54c, 0x8A94A6, 0xD7DCE4, 0x9AA2AE, 0x7A828E, 0x5B6472},
+};
+struct Frame {
+  const char* name;
+  unsigned colour;
+};
+const Frame kFrames[] = {{"MapOrange", 0xFF9A3C}, {"MapBlue", 0x4C8DFF}, {"MapBrown", 0xB07A45},
+                         {"MapGreen", 0x43B95C}, {"MapPurple", 0x9A6BFF}, {"MapGrey", 0x8C95A3}};
+
+bool RenderMapArt(const fs::path& dir, const std::string& fontPath) {
+  fs::create_directories(dir / "Maps");
+  fs::create_directories(dir / "Frames");
+  if (TTF_Init() != 0) return false;
+  TTF_Font* font = TTF_OpenFont(fontPath.c_str(), 150);
+  TTF_Font* small = TTF_OpenFont(fontPath.c_str(), 40);
+  if (!font || !small) {
+    std::fprintf(stderr, "uiart: cannot open the icon font %s: %s\n", fontPath.c_str(), TTF_GetError());
+    return false;
+  }
+  bool ok = true;
+  const int W = 360, H = 220;
+  for (const MapArt& m : kMapArt) {
+    Image im(W, H);
+    Rgb top = Hex(m.skyTop), low = Hex(m.skyLow), hills = Hex(m.hills), ground = Hex(m.ground), bld = Hex(m.building);
+    for (int y = 0; y < H; ++y) {
+      Rgb c = Mix(top, low, std::clamp(y / (H * 0.75f), 0.0f, 1.0f));
+      for (int x = 0; x < W; ++x) im.Over(x, y, c.r, c.g, c.b, 1);
+    }
+    // A sun (or moon) and two soft clouds.
+    FillRound(im, 272, 22, 322, 72, 25, 1, 0.85f);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        float cl = 0;
+        for (auto [cx, cy, rx] : {std::tuple{70.f, 48.f, 34.f}, std::tuple{190.f, 34.f, 26.f}}) {
+          float dx = (x - cx) / rx, dy = (y - cy) / (rx * 0.42f);
+          cl = std::max(cl, std::clamp(1.2f - (dx * dx + dy * dy), 0.0f, 1.0f));
+        }
+        im.Over(x, y, 1, 1, 1, cl * 0.8f);
+      }
+    // Rolling hills behind, the ground in front.
+    for (int x = 0; x < W; ++x) {
+      float hy = H * 0.62f - 18 * std::sin(x * 0.021f + 0.7f) - 9 * std::sin(x * 0.057f);
+      float gy = H * 0.78f - 6 * std::sin(x * 0.03f + 2.0f);
+      for (int y = 0; y < H; ++y) {
+        float a = std::clamp(y + 0.5f - hy, 0.0f, 1.0f);
+        im.Over(x, y, hills.r, hills.g, hills.b, a);
+        float b = std::clamp(y + 0.5f - gy, 0.0f, 1.0f);
+        im.Over(x, y, ground.r, ground.g, ground.b, b);
+      }
+    }
+    // The landmark with a drop shadow, and a few tufts of grass.
+    DrawGlyph(im, font, m.landmark, W / 2 + 6, 112 + 8, 0, 0, 0, 0.25f);
+    DrawGlyph(im, font, m.landmark, W / 2, 112, bld.r, bld.g, bld.b, 1);
+    DrawGlyph(im, small, 0xe406, 58, 176, ground.r * 0.7f, ground.g * 0.7f, ground.b * 0.7f, 1);
+    DrawGlyph(im, small, 0xe406, 306, 182, ground.r * 0.7f, ground.g * 0.7f, ground.b * 0.7f, 1);
+    ok = Save(im, dir / "Maps" / (std::string(m.name) + ".png")) && ok;
+  }
+  for (const Frame& f : kFrames) {
+    Rgb c = Hex(f.colour), dark = Mix(c, Rgb{0, 0, 0}, 0.3f);
+    Image im(128, 128);
+    FillRound(im, 0, 6, 128, 128, 34, 0, 0.0f);
+    // Lip, face in the colour, a light inner card where the picture and texts sit.
+    for (auto [y0, y1, col] : {std::tuple{8, 128, dark}, std::tuple{0, 120, c}})
+      for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+          float d = RoundBox(x + 0.5f, y + 0.5f, 64, (y0 + y1) / 2.0f, 64, (y1 - y0) / 2.0f, 30);
+          im.Over(x, y, col.r, col.g, col.b, std::clamp(0.5f - d, 0.0f, 1.0f));
+        }
+    ok = SaveSprite(im, dir / "Frames", f.name, 40, 44, 40, 40) && ok;
+  }
+  TTF_CloseFont(small);
+  TTF_CloseFont(font);
+  TTF_Quit();
+  return ok;
+}
 
 bool RenderIcons(const fs::path& dir, const std::string& fontPath) {
   if (TTF_Init() != 0) {
@@ -135,8 +254,8 @@ bool RenderIcons(const fs::path& dir, const std::string& fontPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: uiart OUT_DIR ICON_FONT\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: uiart OUT_DIR ICON_FONT [MAP_ART_DIR]\n");
     return 2;
   }
   fs::path out = argv[1];
@@ -243,5 +362,6 @@ int main(int argc, char** argv) {
     ok = SaveSprite(im, sp, "Dots", 0, 0, 0, 0) && ok;
   }
   ok = RenderIcons(out / "Icons", argv[2]) && ok;
+  if (argc == 4) ok = RenderMapArt(argv[3], argv[2]) && ok;
   return ok ? 0 : 1;
 }

@@ -4,6 +4,22 @@
 
 namespace eng {
 
+Rect Platform::SafeArea() const {
+  Vector2 screen = ScreenSize();
+  float w = screen.x - insetLeft_ - insetRight_;
+  float h = screen.y - insetBottom_ - insetTop_;
+  float x = w < 0 ? screen.x * 0.5f : insetLeft_;
+  float y = h < 0 ? screen.y * 0.5f : insetBottom_;
+  return {x, y, w < 0 ? 0 : w, h < 0 ? 0 : h};
+}
+
+void Platform::SetSafeAreaInsets(float left, float bottom, float right, float top) {
+  insetLeft_ = left < 0 ? 0 : left;
+  insetBottom_ = bottom < 0 ? 0 : bottom;
+  insetRight_ = right < 0 ? 0 : right;
+  insetTop_ = top < 0 ? 0 : top;
+}
+
 void HeadlessPlatform::Present(World&) { AdvanceClock(); }
 
 bool HeadlessPlatform::SaveScreenshot(const std::string& path, std::string* error) {

@@ -43,6 +43,17 @@ class Platform {
   // shell): a file: or custom-scheme link from content or remote data must not open local
   // files or programs. False when refused or when it could not be opened.
   virtual bool OpenURL(const std::string& url) = 0;
+
+  // The part of the screen that no notch, rounded corner or system bar covers, in pixels
+  // from the bottom-left corner. The whole screen on a desktop, unless insets were set to
+  // simulate a phone (hideseek --safe-area L,B,R,T); insets larger than the screen leave an
+  // empty area at the screen's centre line rather than a negative size.
+  Rect SafeArea() const;
+  // Pixels covered at each edge; all zero (the default) means the whole screen.
+  void SetSafeAreaInsets(float left, float bottom, float right, float top);
+
+ private:
+  float insetLeft_ = 0, insetBottom_ = 0, insetRight_ = 0, insetTop_ = 0;
 };
 
 // An http:// or https:// link with no spaces or control characters.

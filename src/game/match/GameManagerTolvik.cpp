@@ -83,12 +83,29 @@ eng::Routine GameManagerTolvik::WaitForProfile() {
 void GameManagerTolvik::OnPlayButtonClick(int mapId) {
   auto* data = Catalogue();
   if (!data || !data->MapData || mapId < 0 || mapId >= static_cast<int>(data->MapData->Data.size())) {
-    world().log().Error("OnPlayButtonClick: there is no map row " + std::to_string(mapId));
+    ReturnHome("OnPlayButtonClick: there is no map row " + std::to_string(mapId), "That map is not available.");
     return;
   }
-  LoadMap(data->MapData->Data[static_cast<size_t>(mapId)]);
+  const MapDataTolvik& map = data->MapData->Data[static_cast<size_t>(mapId)];
+  if (map.UnlockPrice < 0 || map.MapId < 0) {
+    ReturnHome("OnPlayButtonClick: map \"" + map.MapName + "\" is announced (coming soon) and cannot be played yet",
+               map.MapName + " is coming soon!");
+    return;
+  }
+  LoadMap(map);
   world().platform().SetNeverSleep(true);
   curMapId = mapId;
+}
+
+void GameManagerTolvik::ReturnHome(const std::string& why, const std::string& message) {
+  world().log().Error(why);
+  PlayProblem = message;
+  IsLoadDone = false;
+  world().platform().SetNeverSleep(false);
+  auto* cm = CanvasManager::Ins;
+  if (!cm) return;
+  if (!IsLoadingScreenOff()) cm->CloseUI(UIConfigTolvik::Loading);
+  Open(UIConfigTolvik::Home);
 }
 
 void GameManagerTolvik::OnReplay() {
@@ -132,11 +149,21 @@ eng::Routine GameManagerTolvik::LoadMapScene(const MapDataTolvik* map) {
   auto op = scenes.LoadSceneAsync(map->MapId, eng::LoadSceneMode::Additive);
   co_await eng::WaitFor(op);
   if (op->failed()) {
-    world().log().Error("LoadMap: the scene of map \"" + map->MapName + "\" (build index " + std::to_string(map->MapId) +
-                        ") did not load: " + op->error());
+    curMapData = nullptr;
+    ReturnHome("LoadMap: the scene of map \"" + map->MapName + "\" (build index " + std::to_string(map->MapId) +
+               ") did not load: " + op->error(),
+               map->MapName + " could not be loaded. Please pick another map.");
     co_return;
   }
-  co_await eng::WaitUntil([this] { return curMap != nullptr; });
+  for (int frame = 0; !curMap && frame < kMapRegisterFrames; ++frame) co_await eng::WaitForFrame();
+  if (!curMap) {
+    scenes.UnloadSceneAsync(map->MapId);
+    curMapData = nullptr;
+    ReturnHome("LoadMap: the scene of map \"" + map->MapName + "\" (build index " + std::to_string(map->MapId) +
+               ") has no map controller",
+               map->MapName + " could not be loaded. Please pick another map.");
+    co_return;
+  }
   SetupGame();
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -108,6 +109,13 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   // The preparation k of the current match (the hider index at which the HUD opens).
   int hudHiderIndex = 0;
 
+  // Why the map the player picked last could not be played, for the Home screen to show;
+  // empty when nothing went wrong. TakePlayProblem hands it over once and clears it.
+  std::string PlayProblem;
+  std::string TakePlayProblem() { return std::exchange(PlayProblem, {}); }
+  // Frames a freshly loaded map scene gets for its map controller to register.
+  static constexpr int kMapRegisterFrames = 120;
+
   int CurMapId() const { return curMapId; }
   const MapDataTolvik* CurMapData() const { return curMapData; }
   Team CurPlayerTeam() const override { return curPlayerTeam; }
@@ -178,6 +186,10 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   void EndAll(bool playerSideWins, bool leaving);
   void StopWarning();
   bool IsLoadingScreenOff() const;
+  // A map that cannot be played: logs `why` as an error, takes the Loading screen away and
+  // shows Home again with `message` for the player, so nobody is left on a Loading screen
+  // or a bare sky.
+  void ReturnHome(const std::string& why, const std::string& message);
   std::string RoleName() const;
   void LogLevel(const char* state);
   template <class T>

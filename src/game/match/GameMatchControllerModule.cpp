@@ -10,8 +10,6 @@
 #include "game/match/GateControllerTolvik.h"
 #include "game/match/MapControllerTolvik.h"
 #include "game/match/MatchLauncher.h"
-#include "game/match/MinimalHomePanel.h"
-#include "game/match/MinimalLoadingPanel.h"
 #include "game/match/MinimalScreen.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/ui/framework/CanvasManager.h"
@@ -23,9 +21,7 @@ void RegisterGameMatchControllerModule(eng::World& world) {
   reg.Register<MapControllerTolvik>();
   reg.Register<CollectItemControllerTolvik>();
   reg.Register<GateControllerTolvik>();
-  reg.Register<MinimalLoadingPanel>();
   reg.Register<MinimalScreen>();
-  reg.Register<MinimalHomePanel>();
 }
 
 void MatchLauncher::Start() { StartCoroutine(Launch()); }

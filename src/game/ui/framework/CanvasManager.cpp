@@ -99,6 +99,12 @@ void CanvasManager::Place(BaseUIMenu* ui, int overrideChildIndex, const std::str
   }
 }
 
+bool CanvasManager::HasScreen(const std::string& name) const {
+  if (LoadedUI.count(name)) return true;
+  const std::string path = UIPath + name;
+  return eng::Resources::IsSafePath(path) && world().resources().ResolveFile(path, {".json"}).has_value();
+}
+
 BaseUIMenu* CanvasManager::LoadScreen(const std::string& name) {
   const std::string path = UIPath + name;
   eng::Resources& res = world().resources();

@@ -42,6 +42,9 @@ class CanvasManager : public eng::Behaviour {
   // records it as opened. Returns the screen, or null (with an error in the log naming
   // the screen and the template path) when there is no usable template.
   BaseUIMenu* OpenUI(const std::string& name, const UIParams& initParams = {}, int overrideChildIndex = kTopChildIndex);
+  // True when `name` is loaded or has a template under UIPath: screens still being built
+  // can be skipped by their callers instead of failing to open.
+  bool HasScreen(const std::string& name) const;
   // Closes the first opened screen listed under `name` (layers Menu, Popup, Top).
   void CloseUI(const std::string& name);
   // Closes `ui` if it is listed as opened in its layer.
