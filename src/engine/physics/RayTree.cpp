@@ -1,0 +1,104 @@
+#include "engine/physics/RayTree.h"
+
+#include <algorithm>
+
+namespace eng::phys {
+
+namespace {
+
+float HalfArea(const float mn[3], const float mx[3]) {
+  float x = mx[0] - mn[0], y = mx[1] - mn[1], z = mx[2] - mn[2];
+  return x * y + y * z + z * x;
+}
+
+void Grow(float mn[3], float mx[3], const RayTree::Item& it) {
+  for (int i = 0; i < 3; ++i) {
+    mn[i] = std::min(mn[i], it.min[i]);
+    mx[i] = std::max(mx[i], it.max[i]);
+  }
+}
+
+constexpr float kBig = 3.4e38f;
+constexpr uint32_t kLeafSize = 1;  // one body a leaf: the exact tests cost more than the node tests
+// Below this depth the split is the median of the longest axis, which bounds the depth
+// (and so the traversal stack) whatever the boxes look like.
+constexpr int kSahDepth = 40;
+
+}  // namespace
+
+void RayTree::Clear() {
+  nodes_.clear();
+  items_.clear();
+}
+
+void RayTree::Build(std::vector<Item> items) {
+  items_ = std::move(items);
+  nodes_.clear();
+  if (items_.empty()) return;
+  nodes_.reserve(2 * items_.size());
+  nodes_.emplace_back();
+  BuildRange(0, 0, static_cast<uint32_t>(items_.size()), 0);
+}
+
+uint32_t RayTree::BuildRange(uint32_t node, uint32_t begin, uint32_t end, int depth) {
+  Node n{};
+  for (int i = 0; i < 3; ++i) n.min[i] = kBig, n.max[i] = -kBig;
+  for (uint32_t k = begin; k < end; ++k) Grow(n.min, n.max, items_[k]);
+  const uint32_t count = end - begin;
+  auto centre = [](const Item& it, int axis) { return it.min[axis] + it.max[axis]; };
+  auto leaf = [&] {
+    n.first = begin;
+    n.count = count;
+    nodes_[node] = n;
+    return node;
+  };
+  if (count <= kLeafSize) return leaf();
+
+  // Surface-area heuristic over sorted centres on each axis; the median of the longest
+  // axis once deep.
+  int bestAxis = -1;
+  uint32_t bestSplit = 0;
+  float bestCost = static_cast<float>(count) * HalfArea(n.min, n.max);  // cost of a leaf
+  if (depth < kSahDepth) {
+    std::vector<float> rightArea(count);
+    for (int axis = 0; axis < 3; ++axis) {
+      std::sort(items_.begin() + begin, items_.begin() + end,
+                [&](const Item& a, const Item& b) { return centre(a, axis) < centre(b, axis); });
+      float mn[3] = {kBig, kBig, kBig}, mx[3] = {-kBig, -kBig, -kBig};
+      for (uint32_t k = count; k-- > 1;) {
+        Grow(mn, mx, items_[begin + k]);
+        rightArea[k] = HalfArea(mn, mx);
+      }
+      for (int i = 0; i < 3; ++i) mn[i] = kBig, mx[i] = -kBig;
+      for (uint32_t k = 1; k < count; ++k) {
+        Grow(mn, mx, items_[begin + k - 1]);
+        float cost = HalfArea(mn, mx) * static_cast<float>(k) + rightArea[k] * static_cast<float>(count - k);
+        if (cost < bestCost) bestCost = cost, bestAxis = axis, bestSplit = k;
+      }
+    }
+    if (bestAxis < 0) {
+      if (count <= 4) return leaf();
+      bestAxis = -2;  // no split pays off, yet the leaf is large: fall back to the median
+    }
+  }
+  if (bestAxis < 0) {
+    float ext[3] = {n.max[0] - n.min[0], n.max[1] - n.min[1], n.max[2] - n.min[2]};
+    bestAxis = ext[0] >= ext[1] && ext[0] >= ext[2] ? 0 : (ext[1] >= ext[2] ? 1 : 2);
+    bestSplit = count / 2;
+  }
+  if (bestAxis != 2 || depth >= kSahDepth)
+    std::sort(items_.begin() + begin, items_.begin() + end,
+              [&](const Item& a, const Item& b) { return centre(a, bestAxis) < centre(b, bestAxis); });
+
+  const auto left = static_cast<uint32_t>(nodes_.size());
+  nodes_.emplace_back();
+  nodes_.emplace_back();
+  n.first = left;
+  n.count = 0;
+  nodes_[node] = n;
+  BuildRange(left, begin, begin + bestSplit, depth + 1);
+  BuildRange(left + 1, begin + bestSplit, end, depth + 1);
+  return node;
+}
+
+}  // namespace eng::phys
