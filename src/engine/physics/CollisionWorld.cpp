@@ -429,6 +429,7 @@ void CollisionWorld::Remove(BodyId id) {
   if (b.inWorld) impl_->world.removeCollisionObject(b.obj.get()), b.inWorld = false;
   impl_->SyncRays(b, slot);
   b = Body{};
+  ++impl_->stamp;  // its pairs end
   // Handles to the old body now fail Valid, even once the slot holds a new one.
   impl_->generations[slot] = slot_handle::NextGeneration(impl_->generations[slot]);
   impl_->freeSlots.push_back(slot);
@@ -622,6 +623,10 @@ bool CollisionWorld::Overlap(BodyId a, BodyId b) const {
 void CollisionWorld::ComputeTriggerOverlaps(std::vector<std::pair<BodyId, BodyId>>& out) const {
   out.clear();
   const uint64_t since = impl_->overlapStamp;
+  if (since == impl_->stamp) {  // nothing changed since the last pass
+    out = impl_->lastOverlaps;
+    return;
+  }
   const auto& last = impl_->lastOverlaps;
   std::vector<const btCollisionObject*> cands;
   for (size_t i = 1; i < impl_->bodies.size(); ++i) {
