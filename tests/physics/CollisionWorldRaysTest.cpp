@@ -58,6 +58,16 @@ struct TwinWorlds {
     ids.push_back(a);
     Place(a);
   }
+  // A wall or floor far longer than the rest: the flat tree holds it as pieces.
+  void AddLong(Vector3 size, Vector3 at, float yaw) {
+    phys::ShapeDesc d;
+    d.size = size;
+    BodyId a = stepped.Add(d, 0, false), b = unstepped.Add(d, 0, false);
+    ASSERT_EQ(a, b);
+    ids.push_back(a);
+    stepped.SetPose(a, at, Quaternion::Euler(0, yaw, 0));
+    unstepped.SetPose(a, at, Quaternion::Euler(0, yaw, 0));
+  }
   void Place(BodyId id) {
     Vector3 p = Point(), s{U(0.5f, 2), U(0.5f, 2), U(0.5f, 2)};
     Quaternion q = Turn();
@@ -129,6 +139,9 @@ struct TwinWorlds {
 TEST(CollisionWorldRays, StillAndMovingBodiesGiveTheSameHitsAsTheMovingTreeAlone) {
   TwinWorlds t;
   for (int i = 0; i < 80; ++i) t.Add();
+  t.AddLong({40, 0.2f, 40}, {0, -1, 0}, 0);
+  t.AddLong({30, 3, 0.2f}, {0, 1, 4}, 0);
+  t.AddLong({0.2f, 3, 30}, {-3, 1, 0}, 30);
   std::vector<Ray> rays = t.Rays(600);
 
   // Everything still: the stepped world answers from its flat tree only.

@@ -373,8 +373,11 @@ struct CollisionWorld::Impl {
     // Still bodies first: the map usually holds the nearest hit, which then bounds the
     // walk through the moving ones.
     float tmax = maxDistance;
+    uint32_t lastSlot = 0;
     still.Cast(o, inv, tmax, [&](uint32_t slot, float& limit) {
-      if (!bodies[slot].settled) return;  // moved since the tree was built
+      // Pieces of one long body are often visited one after the other: test it once.
+      if (slot == lastSlot || !bodies[slot].settled) return;  // or it moved since the build
+      lastSlot = slot;
       q.Test(slot);
       if (!q.all && q.found) limit = q.best.distance;
     });
@@ -572,6 +575,10 @@ size_t CollisionWorld::RaycastAll(const Vector3& origin, const Vector3& directio
   std::sort(out.begin(), out.end(), [](const RayHit& a, const RayHit& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.body < b.body;
   });
+  // A long body is met through each of its pieces the ray crosses; its hits are equal.
+  out.erase(std::unique(out.begin(), out.end(),
+                        [](const RayHit& a, const RayHit& b) { return a.body == b.body && a.distance == b.distance; }),
+            out.end());
   return out.size();
 }
 

@@ -23,6 +23,9 @@ constexpr uint32_t kLeafSize = 1;  // one body a leaf: the exact tests cost more
 // Below this depth the split is the median of the longest axis, which bounds the depth
 // (and so the traversal stack) whatever the boxes look like.
 constexpr int kSahDepth = 40;
+// A box is cut into pieces about this many times the median item's longest side.
+constexpr float kPieceOfTypical = 4.0f;
+constexpr int kMaxCutsPerAxis = 16;
 
 }  // namespace
 
@@ -32,7 +35,35 @@ void RayTree::Clear() {
 }
 
 void RayTree::Build(std::vector<Item> items) {
-  items_ = std::move(items);
+  // Long boxes (a map's walls and floors) would make every node above them as large as
+  // they are; cut them along their long axes into pieces about as long as a typical item.
+  items_.clear();
+  if (!items.empty()) {
+    std::vector<float> extents;
+    extents.reserve(items.size());
+    for (const Item& it : items)
+      extents.push_back(std::max({it.max[0] - it.min[0], it.max[1] - it.min[1], it.max[2] - it.min[2]}));
+    std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2), extents.end());
+    const float piece = std::max(kPieceOfTypical * extents[extents.size() / 2], 1e-3f);
+    for (const Item& it : items) {
+      int cuts[3];
+      for (int i = 0; i < 3; ++i)
+        cuts[i] = std::clamp(static_cast<int>((it.max[i] - it.min[i]) / piece), 1, kMaxCutsPerAxis);
+      for (int x = 0; x < cuts[0]; ++x)
+        for (int y = 0; y < cuts[1]; ++y)
+          for (int z = 0; z < cuts[2]; ++z) {
+            Item p = it;
+            const int at[3] = {x, y, z};
+            for (int i = 0; i < 3; ++i) {
+              if (cuts[i] == 1) continue;
+              float len = (it.max[i] - it.min[i]) / static_cast<float>(cuts[i]);
+              p.min[i] = at[i] == 0 ? it.min[i] : it.min[i] + len * static_cast<float>(at[i]);
+              p.max[i] = at[i] == cuts[i] - 1 ? it.max[i] : it.min[i] + len * static_cast<float>(at[i] + 1);
+            }
+            items_.push_back(p);
+          }
+    }
+  }
   nodes_.clear();
   if (items_.empty()) return;
   nodes_.reserve(2 * items_.size());

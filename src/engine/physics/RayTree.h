@@ -5,6 +5,7 @@
 // to each other, so a ray walks it front to back with a small fixed stack and stops
 // descending as soon as a nearer hit is known.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -18,11 +19,11 @@ class RayTree {
     uint32_t id;  // the caller's handle, passed back to the visitor
   };
 
-  // Replaces the tree with one over `items` (any order; the vector is reordered).
+  // Replaces the tree with one over `items`. A box much longer than the typical item is
+  // cut into pieces, so a cast may visit an id more than once.
   void Build(std::vector<Item> items);
   void Clear();
   bool empty() const { return nodes_.empty(); }
-  size_t size() const { return items_.size(); }
 
   // Calls visit(id, tmax) for every item whose box the ray origin + t * dir meets with
   // 0 <= t <= tmax, nearest boxes first. The visitor may lower tmax (a closest-hit query
@@ -41,13 +42,13 @@ class RayTree {
   static constexpr int kMaxDepth = 64;
 
   uint32_t BuildRange(uint32_t node, uint32_t begin, uint32_t end, int depth);
+  // Slab test, branch-free.
   static bool Enter(const Node& n, const float o[3], const float inv[3], float tmax, float& tEnter) {
     float tn = 0, tf = tmax;
     for (int i = 0; i < 3; ++i) {
       float t1 = (n.min[i] - o[i]) * inv[i], t2 = (n.max[i] - o[i]) * inv[i];
-      if (t1 > t2) std::swap(t1, t2);
-      tn = t1 > tn ? t1 : tn;
-      tf = t2 < tf ? t2 : tf;
+      tn = std::max(tn, std::min(t1, t2));
+      tf = std::min(tf, std::max(t1, t2));
     }
     tEnter = tn;
     return tn <= tf;
