@@ -125,9 +125,10 @@ struct TwinWorlds {
         EXPECT_EQ(allA[k].body, allB[k].body);
         EXPECT_EQ(allA[k].distance, allB[k].distance);
       }
-      if (ha) {
-        EXPECT_GT(na, 0u);
-        if (na > 0) EXPECT_EQ(allA[0].distance, a.distance);  // the nearest of all is the hit
+      if (ha && na > 0) {
+        EXPECT_EQ(allA[0].distance, a.distance);  // the nearest of all is the hit
+      } else if (ha) {
+        ADD_FAILURE() << "the nearest hit is missing from all hits";
       }
     }
     return hitCount;

@@ -88,6 +88,7 @@ struct CollisionWorld::Impl {
   RayTree still;
   btDbvt moving;
   uint64_t steps = 0;
+  size_t staleLeaves = 0;  // flat-tree leaves of bodies that have moved since its build
   mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
   void Touch(Body& b) { b.changed = ++stamp; }
 
@@ -100,12 +101,12 @@ struct CollisionWorld::Impl {
   // body that moves (or leaves the world) leaves the flat tree, whose leaf for it is then
   // skipped until the next rebuild.
   void SyncRays(Body& b, size_t slot) {
+    if (b.settled) ++staleLeaves;
+    b.settled = false;
     if (!b.inWorld) {
       if (b.movingLeaf) moving.remove(b.movingLeaf), b.movingLeaf = nullptr;
-      b.settled = false;
       return;
     }
-    b.settled = false;
     b.lastMoveStep = steps;
     btDbvtVolume v = RayVolume(b);
     if (b.movingLeaf) moving.update(b.movingLeaf, v, kRayBoundsMargin);
@@ -498,19 +499,28 @@ void CollisionWorld::Step() {
     fixed.optimizeTopDown();
     impl_->fixedLeaves = fixed.m_leaves;
   }
-  // Bodies that have stood still long enough move from the moving tree to the flat one,
-  // which is rebuilt whenever one does (a map settles once, after it loads).
+  // Bodies that have stood still long enough move from the moving tree to the flat one in
+  // batches: the flat tree is rebuilt when enough of them are ready (a map settles at once,
+  // after it loads) or when too many of its leaves belong to bodies that moved since. One
+  // character pausing stays in the moving tree, so rebuilds stay rare.
   Impl& w = *impl_;
   ++w.steps;
-  bool settledAny = false;
-  for (Body& b : w.bodies) {
-    if (!b.used || !b.inWorld || b.settled || w.steps - b.lastMoveStep < kStepsToSettle) continue;
-    w.moving.remove(b.movingLeaf);
-    b.movingLeaf = nullptr;
-    b.settled = true;
-    settledAny = true;
+  size_t ready = 0, settled = 0;
+  for (const Body& b : w.bodies) {
+    if (!b.used || !b.inWorld) continue;
+    if (b.settled) ++settled;
+    else if (w.steps - b.lastMoveStep >= kStepsToSettle) ++ready;
   }
-  if (settledAny) {
+  const bool rebuild = (ready > 0 && (settled == 0 || ready >= std::max<size_t>(8, settled / 8))) ||
+                       w.staleLeaves > std::max<size_t>(8, settled / 4);
+  if (rebuild) {
+    w.staleLeaves = 0;
+    for (Body& b : w.bodies) {
+      if (!b.used || !b.inWorld || b.settled || w.steps - b.lastMoveStep < kStepsToSettle) continue;
+      w.moving.remove(b.movingLeaf);
+      b.movingLeaf = nullptr;
+      b.settled = true;
+    }
     std::vector<RayTree::Item> items;
     for (size_t i = 1; i < w.bodies.size(); ++i) {
       const Body& b = w.bodies[i];

@@ -26,6 +26,7 @@ constexpr int kSahDepth = 40;
 // A box is cut into pieces about this many times the median item's longest side.
 constexpr float kPieceOfTypical = 4.0f;
 constexpr int kMaxCutsPerAxis = 16;
+constexpr int kBins = 16;
 
 }  // namespace
 
@@ -73,10 +74,17 @@ void RayTree::Build(std::vector<Item> items) {
 
 uint32_t RayTree::BuildRange(uint32_t node, uint32_t begin, uint32_t end, int depth) {
   Node n{};
-  for (int i = 0; i < 3; ++i) n.min[i] = kBig, n.max[i] = -kBig;
-  for (uint32_t k = begin; k < end; ++k) Grow(n.min, n.max, items_[k]);
-  const uint32_t count = end - begin;
+  float cmin[3], cmax[3];  // bounds of the items' centres (doubled: min + max)
+  for (int i = 0; i < 3; ++i) n.min[i] = cmin[i] = kBig, n.max[i] = cmax[i] = -kBig;
   auto centre = [](const Item& it, int axis) { return it.min[axis] + it.max[axis]; };
+  for (uint32_t k = begin; k < end; ++k) {
+    Grow(n.min, n.max, items_[k]);
+    for (int i = 0; i < 3; ++i) {
+      cmin[i] = std::min(cmin[i], centre(items_[k], i));
+      cmax[i] = std::max(cmax[i], centre(items_[k], i));
+    }
+  }
+  const uint32_t count = end - begin;
   auto leaf = [&] {
     n.first = begin;
     n.count = count;
@@ -85,41 +93,64 @@ uint32_t RayTree::BuildRange(uint32_t node, uint32_t begin, uint32_t end, int de
   };
   if (count <= kLeafSize) return leaf();
 
-  // Surface-area heuristic over sorted centres on each axis; the median of the longest
-  // axis once deep.
-  int bestAxis = -1;
-  uint32_t bestSplit = 0;
+  // Binned surface-area heuristic: the items' centres fall into kBins slots per axis, and
+  // the best of the planes between slots wins, unless a leaf is cheaper. Once deep, or when
+  // no plane separates anything, the median of the longest axis.
+  struct Bin {
+    float min[3] = {kBig, kBig, kBig}, max[3] = {-kBig, -kBig, -kBig};
+    uint32_t count = 0;
+  };
+  int bestAxis = -1, bestPlane = 0;
   float bestCost = static_cast<float>(count) * HalfArea(n.min, n.max);  // cost of a leaf
+  float scale[3];
+  for (int i = 0; i < 3; ++i) scale[i] = cmax[i] > cmin[i] ? static_cast<float>(kBins) / (cmax[i] - cmin[i]) : 0;
+  auto binOf = [&](const Item& it, int axis) {
+    int b = static_cast<int>((centre(it, axis) - cmin[axis]) * scale[axis]);
+    return std::clamp(b, 0, kBins - 1);
+  };
   if (depth < kSahDepth) {
-    std::vector<float> rightArea(count);
     for (int axis = 0; axis < 3; ++axis) {
-      std::sort(items_.begin() + begin, items_.begin() + end,
-                [&](const Item& a, const Item& b) { return centre(a, axis) < centre(b, axis); });
-      float mn[3] = {kBig, kBig, kBig}, mx[3] = {-kBig, -kBig, -kBig};
-      for (uint32_t k = count; k-- > 1;) {
-        Grow(mn, mx, items_[begin + k]);
-        rightArea[k] = HalfArea(mn, mx);
+      if (!(cmax[axis] > cmin[axis])) continue;
+      Bin bins[kBins];
+      for (uint32_t k = begin; k < end; ++k) {
+        Bin& b = bins[binOf(items_[k], axis)];
+        Grow(b.min, b.max, items_[k]);
+        ++b.count;
       }
-      for (int i = 0; i < 3; ++i) mn[i] = kBig, mx[i] = -kBig;
-      for (uint32_t k = 1; k < count; ++k) {
-        Grow(mn, mx, items_[begin + k - 1]);
-        float cost = HalfArea(mn, mx) * static_cast<float>(k) + rightArea[k] * static_cast<float>(count - k);
-        if (cost < bestCost) bestCost = cost, bestAxis = axis, bestSplit = k;
+      float rightArea[kBins];
+      uint32_t rightCount[kBins];
+      Bin acc;
+      for (int b = kBins - 1; b > 0; --b) {
+        for (int i = 0; i < 3; ++i) acc.min[i] = std::min(acc.min[i], bins[b].min[i]), acc.max[i] = std::max(acc.max[i], bins[b].max[i]);
+        acc.count += bins[b].count;
+        rightArea[b] = acc.count ? HalfArea(acc.min, acc.max) : 0;
+        rightCount[b] = acc.count;
+      }
+      acc = Bin{};
+      for (int b = 1; b < kBins; ++b) {
+        const Bin& l = bins[b - 1];
+        for (int i = 0; i < 3; ++i) acc.min[i] = std::min(acc.min[i], l.min[i]), acc.max[i] = std::max(acc.max[i], l.max[i]);
+        acc.count += l.count;
+        if (acc.count == 0 || rightCount[b] == 0) continue;
+        float cost = HalfArea(acc.min, acc.max) * static_cast<float>(acc.count) +
+                     rightArea[b] * static_cast<float>(rightCount[b]);
+        if (cost < bestCost) bestCost = cost, bestAxis = axis, bestPlane = b;
       }
     }
-    if (bestAxis < 0) {
-      if (count <= 4) return leaf();
-      bestAxis = -2;  // no split pays off, yet the leaf is large: fall back to the median
-    }
+    if (bestAxis < 0 && count <= 4) return leaf();
   }
-  if (bestAxis < 0) {
+  uint32_t mid;
+  if (bestAxis >= 0) {
+    auto split = std::partition(items_.begin() + begin, items_.begin() + end,
+                                [&](const Item& it) { return binOf(it, bestAxis) < bestPlane; });
+    mid = static_cast<uint32_t>(split - items_.begin());
+  } else {
     float ext[3] = {n.max[0] - n.min[0], n.max[1] - n.min[1], n.max[2] - n.min[2]};
-    bestAxis = ext[0] >= ext[1] && ext[0] >= ext[2] ? 0 : (ext[1] >= ext[2] ? 1 : 2);
-    bestSplit = count / 2;
+    int axis = ext[0] >= ext[1] && ext[0] >= ext[2] ? 0 : (ext[1] >= ext[2] ? 1 : 2);
+    mid = begin + count / 2;
+    std::nth_element(items_.begin() + begin, items_.begin() + mid, items_.begin() + end,
+                     [&](const Item& a, const Item& b) { return centre(a, axis) < centre(b, axis); });
   }
-  if (bestAxis != 2 || depth >= kSahDepth)
-    std::sort(items_.begin() + begin, items_.begin() + end,
-              [&](const Item& a, const Item& b) { return centre(a, bestAxis) < centre(b, bestAxis); });
 
   const auto left = static_cast<uint32_t>(nodes_.size());
   nodes_.emplace_back();
@@ -127,8 +158,8 @@ uint32_t RayTree::BuildRange(uint32_t node, uint32_t begin, uint32_t end, int de
   n.first = left;
   n.count = 0;
   nodes_[node] = n;
-  BuildRange(left, begin, begin + bestSplit, depth + 1);
-  BuildRange(left + 1, begin + bestSplit, end, depth + 1);
+  BuildRange(left, begin, mid, depth + 1);
+  BuildRange(left + 1, mid, end, depth + 1);
   return node;
 }
 
