@@ -40,7 +40,8 @@ struct House {
           kMapLayer);
     for (auto& f : layout.furniture) box({float(f[0]), 0.5f, float(f[1])}, {1, 1, 1}, kHitLayer);
     mesh = eng::nav::NavMesh::Build(navIn, {});
-    world.Step();
+    // As a loaded map after its first half second: the still bodies have settled.
+    for (uint64_t i = 0; i <= eng::phys::CollisionWorld::kStepsToSettle; ++i) world.Step();
   }
   static House& Get() {
     static House h;
@@ -111,7 +112,8 @@ void BM_RayFan19(benchmark::State& state) {
 BENCHMARK(BM_RayFan19)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One physics step's trigger work on the house: ten room volumes over sixty furniture
-// boxes, walls and the floor, with 20 character capsules moving every step.
+// boxes, walls and the floor, with 20 character capsules moving every step (/1) or all
+// standing still (/0: a paused match, a lobby).
 void BM_TriggerOverlapsStep(benchmark::State& state) {
   House& h = House::Get();
   std::vector<eng::phys::BodyId> rooms, chars;
@@ -132,11 +134,16 @@ void BM_TriggerOverlapsStep(benchmark::State& state) {
   }
   std::vector<std::pair<eng::phys::BodyId, eng::phys::BodyId>> pairs;
   float t = 0;
+  const bool moving = state.range(0) != 0;
+  bool placed = false;
   for (auto _ : state) {
-    t += 1.0f / 60;
-    for (size_t i = 0; i < chars.size(); ++i) {
-      auto& s = h.layout.spawns[i];
-      h.world.SetPose(chars[i], {float(s[0]) + std::sin(t + float(i)), 0, float(s[1])}, Quaternion::identity());
+    if (moving || !placed) {
+      t += 1.0f / 60;
+      for (size_t i = 0; i < chars.size(); ++i) {
+        auto& s = h.layout.spawns[i];
+        h.world.SetPose(chars[i], {float(s[0]) + std::sin(t + float(i)), 0, float(s[1])}, Quaternion::identity());
+      }
+      placed = true;
     }
     h.world.ComputeTriggerOverlaps(pairs);
   }
@@ -144,7 +151,7 @@ void BM_TriggerOverlapsStep(benchmark::State& state) {
   for (auto id : rooms) h.world.Remove(id);
   for (auto id : chars) h.world.Remove(id);
 }
-BENCHMARK(BM_TriggerOverlapsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TriggerOverlapsStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -352,6 +352,25 @@ TEST(CollisionWorldHandles, AStaleHandleIsRefusedEvenWhenItsSlotHoldsANewBody) {
   EXPECT_EQ(pairs, (std::vector<std::pair<phys::BodyId, phys::BodyId>>{{now, other}}));
 }
 
+TEST(CollisionWorldTriggers, APassWithNothingChangedRepeatsTheLastOneAndARemovalEndsItsPairs) {
+  phys::CollisionWorld cw;
+  phys::ShapeDesc box;
+  phys::BodyId volume = cw.Add(box, 0, true), a = cw.Add(box, 0, false), b = cw.Add(box, 0, false);
+  cw.SetPose(b, {0.3f, 0, 0}, Quaternion::identity());
+  using Pairs = std::vector<std::pair<phys::BodyId, phys::BodyId>>;
+  Pairs pairs;
+  cw.ComputeTriggerOverlaps(pairs);
+  EXPECT_EQ(pairs, (Pairs{{volume, a}, {volume, b}}));
+  cw.ComputeTriggerOverlaps(pairs);
+  EXPECT_EQ(pairs, (Pairs{{volume, a}, {volume, b}}));
+  cw.Remove(a);  // nothing else changes
+  cw.ComputeTriggerOverlaps(pairs);
+  EXPECT_EQ(pairs, (Pairs{{volume, b}}));
+  cw.SetLayerCollision(0, 0, false);
+  cw.ComputeTriggerOverlaps(pairs);
+  EXPECT_TRUE(pairs.empty());
+}
+
 TEST_F(PhysicsScene, ACollidersStaleBodyIdDoesNotReachTheColliderThatReusedIt) {
   GameObject* a = Box("A", {0, 0, 0}, {1, 1, 1});
   phys::BodyId stale = 0;

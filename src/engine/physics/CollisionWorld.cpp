@@ -1,5 +1,7 @@
 #include "engine/physics/CollisionWorld.h"
 
+#include "engine/physics/RayTree.h"
+
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
@@ -52,7 +54,16 @@ struct Body {
   bool placed = true;  // moved by SetPose since the last capsule move (may overlap something)
   uint64_t changed = 1;  // stamp of the last change that can alter its overlaps
   btTransform xf = btTransform::getIdentity();  // world transform of the shape
+  // Ray structures: a body that moved lately is a leaf of the moving tree; one that has
+  // stood still for kStepsToSettle steps is in the flat tree of still bodies instead.
+  btDbvtNode* movingLeaf = nullptr;
+  bool settled = false;
+  uint64_t lastMoveStep = 0;
 };
+
+// Ray bounds of a body: its shape's bounds widened by the same contact margin as the
+// broadphase's, so the exact shape test alone decides what a ray hits.
+constexpr float kRayBoundsMargin = 0.02f;
 
 }  // namespace
 
@@ -72,7 +83,36 @@ struct CollisionWorld::Impl {
   // not tested again (most of a map stands still).
   uint64_t overlapStamp = 0;
   std::vector<std::pair<BodyId, BodyId>> lastOverlaps;
+  // Ray casts: still bodies in a flat tree rebuilt when that set changes, moving ones in
+  // a dynamic tree of their own (Bullet's, as in its broadphase).
+  RayTree still;
+  btDbvt moving;
+  uint64_t steps = 0;
+  size_t staleLeaves = 0;  // flat-tree leaves of bodies that have moved since its build
+  mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
   void Touch(Body& b) { b.changed = ++stamp; }
+
+  static btDbvtVolume RayVolume(const Body& b) {
+    btVector3 mn, mx, pad(kRayBoundsMargin, kRayBoundsMargin, kRayBoundsMargin);
+    b.shape->getAabb(b.xf, mn, mx);
+    return btDbvtVolume::FromMM(mn - pad, mx + pad);
+  }
+  // Keeps a body's place in the ray structures in step with its pose and membership: a
+  // body that moves (or leaves the world) leaves the flat tree, whose leaf for it is then
+  // skipped until the next rebuild.
+  void SyncRays(Body& b, size_t slot) {
+    if (b.settled) ++staleLeaves;
+    b.settled = false;
+    if (!b.inWorld) {
+      if (b.movingLeaf) moving.remove(b.movingLeaf), b.movingLeaf = nullptr;
+      return;
+    }
+    b.lastMoveStep = steps;
+    btDbvtVolume v = RayVolume(b);
+    if (b.movingLeaf) moving.update(b.movingLeaf, v, kRayBoundsMargin);
+    else b.movingLeaf = moving.insert(v, reinterpret_cast<void*>(slot));
+  }
+  size_t SlotOf(const Body& b) const { return static_cast<size_t>(&b - bodies.data()); }
 
   Impl() {
     for (auto& c : collide) c = 0xFFFFFFFFu;
@@ -161,6 +201,7 @@ struct CollisionWorld::Impl {
     b.xf = btTransform(ToBasis(b.rot), ToBt(c));
     b.obj->setWorldTransform(b.xf);
     if (b.inWorld) world.updateSingleAabb(b.obj.get());
+    SyncRays(b, SlotOf(b));
   }
 
   void SyncMembership(Body& b) {
@@ -172,11 +213,14 @@ struct CollisionWorld::Impl {
       world.removeCollisionObject(b.obj.get());
       b.inWorld = false;
     }
+    SyncRays(b, SlotOf(b));
   }
 
-  // Ray in the shape's frame; t is the distance along the unit direction.
-  static bool RayBody(const Body& b, const btVector3& from, const btVector3& dir, float maxDist, float& t,
-                      btVector3& n) {
+  // Ray in the shape's frame; t is the distance along the unit direction. A mesh is cast
+  // over the query's whole length (`castDist`) whatever the limit, so its hit does not
+  // depend on which shapes were tested before it.
+  static bool RayBody(const Body& b, const btVector3& from, const btVector3& dir, float maxDist, float castDist,
+                      float& t, btVector3& n) {
     const btMatrix3x3& R = b.xf.getBasis();
     btVector3 o = (from - b.xf.getOrigin()) * R;  // R^T (from - c)
     btVector3 d = dir * R;
@@ -263,12 +307,12 @@ struct CollisionWorld::Impl {
         return true;
       }
       case ShapeType::Mesh: {
-        btVector3 to = from + dir * maxDist;
+        btVector3 to = from + dir * castDist;
         btCollisionWorld::ClosestRayResultCallback cb(from, to);
         btTransform a(btMatrix3x3::getIdentity(), from), z(btMatrix3x3::getIdentity(), to);
         btCollisionWorld::rayTestSingle(a, z, b.obj.get(), b.shape.get(), b.xf, cb);
-        if (!cb.hasHit()) return false;
-        t = cb.m_closestHitFraction * maxDist;
+        if (!cb.hasHit() || cb.m_closestHitFraction * castDist > maxDist) return false;
+        t = cb.m_closestHitFraction * castDist;
         n = cb.m_hitNormalWorld;
         return true;
       }
@@ -276,9 +320,11 @@ struct CollisionWorld::Impl {
     return false;
   }
 
-  struct RayCallback : btBroadphaseRayCallback {
+  // One ray query: the filters, the exact shape test and the hits so far.
+  struct RayQuery {
     const Impl* w;
-    btVector3 from, dir;
+    btVector3 from, dir, inv;
+    unsigned signs[3];
     float maxDist;
     uint32_t mask;
     bool hitTriggers;
@@ -286,38 +332,65 @@ struct CollisionWorld::Impl {
     std::vector<RayHit>* all = nullptr;
     RayHit best;
     bool found = false;
-    bool process(const btBroadphaseProxy* proxy) override {
-      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      const Body& b = FromObject(w, o);
-      BodyId id = static_cast<BodyId>(o->getUserIndex());
-      if (id == ignore || !(mask & (1u << b.layer)) || (b.trigger && !hitTriggers)) return true;
+
+    void Test(size_t slot) {
+      const Body& b = w->bodies[slot];
+      BodyId id = w->IdOfSlot(slot);
+      if (id == ignore || !(mask & (1u << b.layer)) || (b.trigger && !hitTriggers)) return;
       float t;
       btVector3 n;
       float limit = all ? maxDist : (found ? best.distance : maxDist);
-      if (!RayBody(b, from, dir, limit, t, n)) return true;
+      if (!RayBody(b, from, dir, limit, maxDist, t, n)) return;
       RayHit h{id, FromBt(from + dir * t), FromBt(n.normalized()), t};
       if (all) {
         all->push_back(h);
-      } else if (!found || t < best.distance) {
+      } else if (!found || t < best.distance || (t == best.distance && id < best.body)) {
+        // Equal distances go to the lower handle, whatever order the trees gave them in.
         best = h;
         found = true;
       }
-      return true;
     }
   };
 
-  void SetupRay(RayCallback& cb, const Vector3& origin, const Vector3& direction, float maxDistance) const {
-    cb.w = this;
-    cb.from = ToBt(origin);
+  struct MovingLeaves : btDbvt::ICollide {
+    RayQuery* q;
+    void Process(const btDbvtNode* leaf) override { q->Test(reinterpret_cast<size_t>(leaf->data)); }
+  };
+
+  void Cast(RayQuery& q, const Vector3& origin, const Vector3& direction, float maxDistance) const {
+    q.w = this;
+    q.from = ToBt(origin);
     btVector3 d = ToBt(direction);
     d.normalize();
-    cb.dir = d;
-    cb.maxDist = maxDistance;
+    q.dir = d;
+    q.maxDist = maxDistance;
+    float o[3], inv[3];
     for (int i = 0; i < 3; ++i) {
-      cb.m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i];
-      cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0;
+      q.inv[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i];
+      q.signs[i] = q.inv[i] < 0.0;
+      o[i] = q.from[i];
+      inv[i] = q.inv[i];
     }
-    cb.m_lambda_max = maxDistance;
+    // Still bodies first: the map usually holds the nearest hit, which then bounds the
+    // walk through the moving ones.
+    float tmax = maxDistance;
+    uint32_t lastSlot = 0;
+    still.Cast(o, inv, tmax, [&](uint32_t slot, float& limit) {
+      // Pieces of one long body are often visited one after the other: test it once.
+      if (slot == lastSlot || !bodies[slot].settled) return;  // or it moved since the build
+      lastSlot = slot;
+      q.Test(slot);
+      if (!q.all && q.found) limit = q.best.distance;
+    });
+    if (!moving.m_root) return;
+    MovingLeaves leaves;
+    leaves.q = &q;
+    // The tree's test is strict at its far end; a little slack keeps a hit at exactly the
+    // best distance (decided by handle) in.
+    float lambda = q.all || !q.found ? maxDistance : std::min(maxDistance, q.best.distance + 1e-3f);
+    btVector3 zero(0, 0, 0);
+    moving.rayTestInternal(moving.m_root, q.from, q.from + d * lambda, q.inv, q.signs, lambda, zero, zero, rayStack,
+                           leaves);
   }
 };
 
@@ -357,8 +430,10 @@ void CollisionWorld::Remove(BodyId id) {
   if (!Valid(id)) return;
   uint32_t slot = slot_handle::Slot(id);
   Body& b = impl_->bodies[slot];
-  if (b.inWorld) impl_->world.removeCollisionObject(b.obj.get());
+  if (b.inWorld) impl_->world.removeCollisionObject(b.obj.get()), b.inWorld = false;
+  impl_->SyncRays(b, slot);
   b = Body{};
+  ++impl_->stamp;  // its pairs end
   // Handles to the old body now fail Valid, even once the slot holds a new one.
   impl_->generations[slot] = slot_handle::NextGeneration(impl_->generations[slot]);
   impl_->freeSlots.push_back(slot);
@@ -424,6 +499,40 @@ void CollisionWorld::Step() {
     fixed.optimizeTopDown();
     impl_->fixedLeaves = fixed.m_leaves;
   }
+  // Bodies that have stood still long enough move from the moving tree to the flat one in
+  // batches: the flat tree is rebuilt when enough of them are ready (a map settles at once,
+  // after it loads) or when too many of its leaves belong to bodies that moved since. One
+  // character pausing stays in the moving tree, so rebuilds stay rare.
+  Impl& w = *impl_;
+  ++w.steps;
+  size_t ready = 0, settled = 0;
+  for (const Body& b : w.bodies) {
+    if (!b.used || !b.inWorld) continue;
+    if (b.settled) ++settled;
+    else if (w.steps - b.lastMoveStep >= kStepsToSettle) ++ready;
+  }
+  const bool rebuild = (ready > 0 && (settled == 0 || ready >= std::max<size_t>(8, settled / 8))) ||
+                       w.staleLeaves > std::max<size_t>(8, settled / 4);
+  if (rebuild) {
+    w.staleLeaves = 0;
+    for (Body& b : w.bodies) {
+      if (!b.used || !b.inWorld || b.settled || w.steps - b.lastMoveStep < kStepsToSettle) continue;
+      w.moving.remove(b.movingLeaf);
+      b.movingLeaf = nullptr;
+      b.settled = true;
+    }
+    std::vector<RayTree::Item> items;
+    for (size_t i = 1; i < w.bodies.size(); ++i) {
+      const Body& b = w.bodies[i];
+      if (!b.used || !b.settled) continue;
+      btDbvtVolume v = Impl::RayVolume(b);
+      RayTree::Item it{{v.Mins().x(), v.Mins().y(), v.Mins().z()}, {v.Maxs().x(), v.Maxs().y(), v.Maxs().z()},
+                       static_cast<uint32_t>(i)};
+      items.push_back(it);
+    }
+    w.still.Build(std::move(items));
+  }
+  w.moving.optimizeIncremental(1);
 }
 
 void CollisionWorld::GetAabb(BodyId id, Vector3* mn, Vector3* mx) const {
@@ -453,15 +562,13 @@ bool CollisionWorld::LayersCollide(int a, int b) const {
 bool CollisionWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                              bool hitTriggers, RayHit* out, BodyId ignore) const {
   if (!(maxDistance > 0) || direction.sqrMagnitude() < 1e-12f) return false;
-  Impl::RayCallback cb;
-  impl_->SetupRay(cb, origin, direction, maxDistance);
-  cb.mask = layerMask;
-  cb.hitTriggers = hitTriggers;
-  cb.ignore = ignore;
-  btVector3 to = cb.from + cb.dir * maxDistance;
-  impl_->broadphase.rayTest(cb.from, to, cb);
-  if (cb.found && out) *out = cb.best;
-  return cb.found;
+  Impl::RayQuery q;
+  q.mask = layerMask;
+  q.hitTriggers = hitTriggers;
+  q.ignore = ignore;
+  impl_->Cast(q, origin, direction, maxDistance);
+  if (q.found && out) *out = q.best;
+  return q.found;
 }
 
 size_t CollisionWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
@@ -469,17 +576,19 @@ size_t CollisionWorld::RaycastAll(const Vector3& origin, const Vector3& directio
                                   BodyId ignore) const {
   out.clear();
   if (!(maxDistance > 0) || direction.sqrMagnitude() < 1e-12f) return 0;
-  Impl::RayCallback cb;
-  impl_->SetupRay(cb, origin, direction, maxDistance);
-  cb.mask = layerMask;
-  cb.hitTriggers = hitTriggers;
-  cb.ignore = ignore;
-  cb.all = &out;
-  btVector3 to = cb.from + cb.dir * maxDistance;
-  impl_->broadphase.rayTest(cb.from, to, cb);
+  Impl::RayQuery q;
+  q.mask = layerMask;
+  q.hitTriggers = hitTriggers;
+  q.ignore = ignore;
+  q.all = &out;
+  impl_->Cast(q, origin, direction, maxDistance);
   std::sort(out.begin(), out.end(), [](const RayHit& a, const RayHit& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.body < b.body;
   });
+  // A long body is met through each of its pieces the ray crosses; its hits are equal.
+  out.erase(std::unique(out.begin(), out.end(),
+                        [](const RayHit& a, const RayHit& b) { return a.body == b.body && a.distance == b.distance; }),
+            out.end());
   return out.size();
 }
 
@@ -531,6 +640,10 @@ bool CollisionWorld::Overlap(BodyId a, BodyId b) const {
 void CollisionWorld::ComputeTriggerOverlaps(std::vector<std::pair<BodyId, BodyId>>& out) const {
   out.clear();
   const uint64_t since = impl_->overlapStamp;
+  if (since == impl_->stamp) {  // nothing changed since the last pass
+    out = impl_->lastOverlaps;
+    return;
+  }
   const auto& last = impl_->lastOverlaps;
   std::vector<const btCollisionObject*> cands;
   for (size_t i = 1; i < impl_->bodies.size(); ++i) {

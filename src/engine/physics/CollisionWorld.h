@@ -114,8 +114,13 @@ class CollisionWorld {
 
   size_t bodyCount() const;
   // Once per physics step: lets the broadphase rebalance its trees and settle bodies that
-  // stopped moving, which keeps ray casts fast.
+  // stopped moving, which keeps ray casts fast. A body whose pose, shape and membership
+  // have not changed for kStepsToSettle steps joins a flat tree of still bodies at its next
+  // rebuild (when the first bodies or a batch of them are ready); one that changes leaves
+  // it at once. Queries give the same answers either way:
+  // the trees only choose which shapes get the exact test.
   void Step();
+  static constexpr uint64_t kStepsToSettle = 30;
 
   struct Impl;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -54,48 +55,63 @@ class SdlPlatform : public Platform {
       bool es;
       int samples;
     };
-    std::vector<Try> tries;
     // HS_GL=es tries only OpenGL ES (to check the shaders as a phone would compile them).
     const char* glEnv = std::getenv("HS_GL");
     bool esOnly = glEnv && std::string(glEnv) == "es";
-    for (bool es : {false, true}) {
-      if (esOnly && !es) continue;
-      if (msaa > 0) tries.push_back({es, msaa});
-      tries.push_back({es, 0});
-    }
+    // Where the renderer is surely software, the multisampled try would only be made and
+    // thrown away below: skip it, and make it after all if the guess proves wrong.
+    bool skipMsaa = msaa > 0 && !msaaEnv && SurelySoftwareRenderer();
     std::string lastError;
-    for (const Try& t : tries) {
-      SDL_GL_ResetAttributes();
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.es ? 0 : 3);
-      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
-      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
-      window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                 flags);
-      if (!window_) {
-        lastError = SDL_GetError();
-        continue;
+    for (bool again = true; again;) {
+      again = false;
+      std::vector<Try> tries;
+      for (bool es : {false, true}) {
+        if (esOnly && !es) continue;
+        if (msaa > 0 && !skipMsaa) tries.push_back({es, msaa});
+        tries.push_back({es, 0});
       }
-      ctx_ = SDL_GL_CreateContext(window_);
-      if (ctx_ && t.samples > 0 && !msaaEnv && IsSoftwareRenderer()) {
-        // Multisampling costs a software rasteriser about half its frame rate; keep it for
-        // real GPUs (HS_MSAA=N forces a sample count either way).
-        SDL_GL_DeleteContext(ctx_);
-        ctx_ = nullptr;
+      for (const Try& t : tries) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                   flags);
+        if (!window_) {
+          lastError = SDL_GetError();
+          continue;
+        }
+        ctx_ = SDL_GL_CreateContext(window_);
+        if (ctx_ && t.samples > 0 && !msaaEnv && IsSoftwareRenderer()) {
+          // Multisampling costs a software rasteriser about half its frame rate; keep it for
+          // real GPUs (HS_MSAA=N forces a sample count either way).
+          SDL_GL_DeleteContext(ctx_);
+          ctx_ = nullptr;
+          SDL_DestroyWindow(window_);
+          window_ = nullptr;
+          continue;
+        }
+        if (ctx_ && skipMsaa && !IsSoftwareRenderer()) {  // a GPU after all: start over with multisampling
+          SDL_GL_DeleteContext(ctx_);
+          ctx_ = nullptr;
+          SDL_DestroyWindow(window_);
+          window_ = nullptr;
+          skipMsaa = false;
+          again = true;
+          break;
+        }
+        if (ctx_) {
+          gles_ = t.es;
+          break;
+        }
+        lastError = SDL_GetError();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
-        continue;
       }
-      if (ctx_) {
-        gles_ = t.es;
-        break;
-      }
-      lastError = SDL_GetError();
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
     }
     if (!ctx_) {
       *error = "cannot create an OpenGL 3.3 or OpenGL ES 3.0 context: " + lastError;
@@ -109,6 +125,19 @@ class SdlPlatform : public Platform {
     gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!gamepads_) gamepadError_ = SDL_GetError();
     return true;
+  }
+
+  // Mesa renders in software on a machine without a GPU device node (a server, a
+  // container) or when told to.
+  static bool SurelySoftwareRenderer() {
+#ifdef __linux__
+    const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (forced && *forced && std::string(forced) != "0") return true;
+    std::error_code ec;
+    return !std::filesystem::exists("/dev/dri", ec) && !std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return false;
+#endif
   }
 
   static bool IsSoftwareRenderer() {

@@ -1,0 +1,101 @@
+#pragma once
+// A flat bounding-volume hierarchy for ray casts against bodies that stand still (a map's
+// walls, floors and furniture). Built once from boxes, never updated: the collision world
+// rebuilds it when its set of still bodies changes. Nodes sit in one array, children next
+// to each other, so a ray walks it front to back with a small fixed stack and stops
+// descending as soon as a nearer hit is known.
+#include <cstddef>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace eng::phys {
+
+class RayTree {
+ public:
+  struct Item {
+    float min[3], max[3];
+    uint32_t id;  // the caller's handle, passed back to the visitor
+  };
+
+  // Replaces the tree with one over `items`. A box much longer than the typical item is
+  // cut into pieces, so a cast may visit an id more than once.
+  void Build(std::vector<Item> items);
+  void Clear();
+  bool empty() const { return nodes_.empty(); }
+
+  // Calls visit(id, tmax) for every item whose box the ray origin + t * dir meets with
+  // 0 <= t <= tmax, nearest boxes first. The visitor may lower tmax (a closest-hit query
+  // does); boxes entered beyond it are then skipped. `invDir` is 1 / dir per axis, with a
+  // large finite value of the right sign for a zero component.
+  template <class Visit>
+  void Cast(const float origin[3], const float invDir[3], float& tmax, Visit&& visit) const;
+
+ private:
+  struct Node {
+    float min[3];
+    uint32_t first;  // leaf: first item; inner: left child (the right one follows it)
+    float max[3];
+    uint32_t count;  // items in a leaf, 0 for an inner node
+  };
+  static constexpr int kMaxDepth = 64;
+
+  uint32_t BuildRange(uint32_t node, uint32_t begin, uint32_t end, int depth);
+  // Slab test, branch-free.
+  static bool Enter(const Node& n, const float o[3], const float inv[3], float tmax, float& tEnter) {
+    float tn = 0, tf = tmax;
+    for (int i = 0; i < 3; ++i) {
+      float t1 = (n.min[i] - o[i]) * inv[i], t2 = (n.max[i] - o[i]) * inv[i];
+      tn = std::max(tn, std::min(t1, t2));
+      tf = std::min(tf, std::max(t1, t2));
+    }
+    tEnter = tn;
+    return tn <= tf;
+  }
+
+  std::vector<Node> nodes_;
+  std::vector<Item> items_;
+};
+
+template <class Visit>
+void RayTree::Cast(const float o[3], const float inv[3], float& tmax, Visit&& visit) const {
+  if (nodes_.empty()) return;
+  float t;
+  if (!Enter(nodes_[0], o, inv, tmax, t)) return;
+  uint32_t stack[kMaxDepth];
+  float stackT[kMaxDepth];
+  int sp = 0;
+  uint32_t ni = 0;
+  for (;;) {
+    const Node& n = nodes_[ni];
+    if (n.count) {
+      for (uint32_t k = 0; k < n.count; ++k) visit(items_[n.first + k].id, tmax);
+    } else {
+      float tl, tr;
+      bool hl = Enter(nodes_[n.first], o, inv, tmax, tl);
+      bool hr = Enter(nodes_[n.first + 1], o, inv, tmax, tr);
+      if (hl && hr) {
+        uint32_t nearNode = n.first, farNode = n.first + 1;
+        if (tr < tl) std::swap(nearNode, farNode), std::swap(tl, tr);
+        stack[sp] = farNode;
+        stackT[sp++] = tr;
+        ni = nearNode;
+        continue;
+      }
+      if (hl || hr) {
+        ni = hl ? n.first : n.first + 1;
+        continue;
+      }
+    }
+    // Next pending node that is still nearer than the best hit so far.
+    for (;;) {
+      if (sp == 0) return;
+      --sp;
+      if (stackT[sp] <= tmax) break;
+    }
+    ni = stack[sp];
+  }
+}
+
+}  // namespace eng::phys

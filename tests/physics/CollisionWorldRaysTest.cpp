@@ -1,0 +1,186 @@
+// Ray casts through the flat tree of still bodies answer exactly as through the moving
+// bodies' tree: two worlds get the same bodies and changes, one is stepped (its bodies
+// settle into the flat tree, some leave it again), the other never is, and random rays
+// must give the same hits in both, to the bit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/physics/CollisionWorld.h"
+
+using namespace eng;
+using phys::BodyId;
+using phys::CollisionWorld;
+
+namespace {
+
+struct Ray {
+  Vector3 origin, direction;
+  float length;
+  uint32_t mask;
+  bool triggers;
+  BodyId ignore;
+};
+
+// Applies every change to both worlds, so their handles stay equal.
+struct TwinWorlds {
+  CollisionWorld stepped, unstepped;
+  std::vector<BodyId> ids;
+  std::mt19937 rng{20261225};
+  std::shared_ptr<phys::MeshData> ramp = [] {
+    auto m = std::make_shared<phys::MeshData>();
+    m->vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 1, 1}, {-1, 1, 1}, {0, 2, 0}};
+    m->indices = {0, 1, 2, 0, 2, 3, 0, 1, 4, 2, 3, 4};
+    return m;
+  }();
+
+  float U(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
+  int I(int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); }
+  Vector3 Point() { return {U(-10, 10), U(-2, 4), U(-10, 10)}; }
+  Quaternion Turn() { return Quaternion::Euler(U(-180, 180), U(-180, 180), U(-180, 180)); }
+
+  void Add() {
+    phys::ShapeDesc d;
+    d.type = static_cast<phys::ShapeType>(I(0, 3));
+    d.center = {U(-0.5f, 0.5f), U(-0.5f, 0.5f), U(-0.5f, 0.5f)};
+    d.size = {U(0.2f, 3), U(0.2f, 3), U(0.2f, 3)};
+    d.radius = U(0.2f, 1.2f);
+    d.height = U(0.5f, 3);
+    d.direction = I(0, 2);
+    d.mesh = ramp;
+    int layer = I(0, 3);
+    bool trigger = I(0, 4) == 0;
+    BodyId a = stepped.Add(d, layer, trigger), b = unstepped.Add(d, layer, trigger);
+    ASSERT_EQ(a, b);
+    ids.push_back(a);
+    Place(a);
+  }
+  // A wall or floor far longer than the rest: the flat tree holds it as pieces.
+  void AddLong(Vector3 size, Vector3 at, float yaw) {
+    phys::ShapeDesc d;
+    d.size = size;
+    BodyId a = stepped.Add(d, 0, false), b = unstepped.Add(d, 0, false);
+    ASSERT_EQ(a, b);
+    ids.push_back(a);
+    stepped.SetPose(a, at, Quaternion::Euler(0, yaw, 0));
+    unstepped.SetPose(a, at, Quaternion::Euler(0, yaw, 0));
+  }
+  void Place(BodyId id) {
+    Vector3 p = Point(), s{U(0.5f, 2), U(0.5f, 2), U(0.5f, 2)};
+    Quaternion q = Turn();
+    stepped.SetPose(id, p, q, s);
+    unstepped.SetPose(id, p, q, s);
+  }
+  void Remove(size_t i) {
+    stepped.Remove(ids[i]);
+    unstepped.Remove(ids[i]);
+    ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  void Enable(BodyId id, bool on) {
+    stepped.SetEnabled(id, on);
+    unstepped.SetEnabled(id, on);
+  }
+  void Steps(uint64_t n) {
+    for (uint64_t i = 0; i < n; ++i) stepped.Step();
+  }
+
+  std::vector<Ray> Rays(int n) {
+    std::vector<Ray> rays;
+    for (int i = 0; i < n; ++i) {
+      Vector3 dir{U(-1, 1), U(-1, 1), U(-1, 1)};
+      if (i % 7 == 0) dir = {0, -1, 0};  // axis-aligned rays meet the zero-component case
+      if (i % 11 == 0) dir = {1, 0, 0};
+      uint32_t mask = I(0, 2) == 0 ? (1u << I(0, 3)) : 0xFFFFFFFFu;
+      BodyId ignore = I(0, 3) == 0 && !ids.empty() ? ids[static_cast<size_t>(I(0, static_cast<int>(ids.size()) - 1))] : 0;
+      rays.push_back({Point(), dir, U(0.5f, 40), mask, I(0, 1) == 1, ignore});
+    }
+    return rays;
+  }
+
+  // Compares both worlds on the rays; returns how many rays hit something.
+  int Compare(const std::vector<Ray>& rays) {
+    int hitCount = 0;
+    std::vector<phys::RayHit> allA, allB;
+    for (size_t i = 0; i < rays.size(); ++i) {
+      const Ray& r = rays[i];
+      SCOPED_TRACE(testing::Message() << "ray " << i);
+      phys::RayHit a, b;
+      bool ha = stepped.Raycast(r.origin, r.direction, r.length, r.mask, r.triggers, &a, r.ignore);
+      bool hb = unstepped.Raycast(r.origin, r.direction, r.length, r.mask, r.triggers, &b, r.ignore);
+      EXPECT_EQ(ha, hb);
+      if (ha && hb) {
+        ++hitCount;
+        EXPECT_EQ(a.body, b.body);
+        EXPECT_EQ(a.distance, b.distance);
+        EXPECT_EQ(a.point, b.point);
+        EXPECT_EQ(a.normal, b.normal);
+      }
+      size_t na = stepped.RaycastAll(r.origin, r.direction, r.length, r.mask, r.triggers, allA, r.ignore);
+      size_t nb = unstepped.RaycastAll(r.origin, r.direction, r.length, r.mask, r.triggers, allB, r.ignore);
+      EXPECT_EQ(na, nb);
+      for (size_t k = 0; k < std::min(na, nb); ++k) {
+        EXPECT_EQ(allA[k].body, allB[k].body);
+        EXPECT_EQ(allA[k].distance, allB[k].distance);
+      }
+      if (ha && na > 0) {
+        EXPECT_EQ(allA[0].distance, a.distance);  // the nearest of all is the hit
+      } else if (ha) {
+        ADD_FAILURE() << "the nearest hit is missing from all hits";
+      }
+    }
+    return hitCount;
+  }
+};
+
+}  // namespace
+
+TEST(CollisionWorldRays, StillAndMovingBodiesGiveTheSameHitsAsTheMovingTreeAlone) {
+  TwinWorlds t;
+  for (int i = 0; i < 80; ++i) t.Add();
+  t.AddLong({40, 0.2f, 40}, {0, -1, 0}, 0);
+  t.AddLong({30, 3, 0.2f}, {0, 1, 4}, 0);
+  t.AddLong({0.2f, 3, 30}, {-3, 1, 0}, 30);
+  std::vector<Ray> rays = t.Rays(600);
+
+  // Everything still: the stepped world answers from its flat tree only.
+  t.Steps(CollisionWorld::kStepsToSettle + 1);
+  int hits = t.Compare(rays);
+  EXPECT_GT(hits, 150) << "the scene is too sparse for the comparison to mean much";
+
+  // A mix: some bodies move (they leave the flat tree), some are switched off, removed,
+  // or added in freed slots, and the flat tree still holds leaves for the old ones.
+  for (int i = 0; i < 20; ++i) t.Place(t.ids[static_cast<size_t>(t.I(0, static_cast<int>(t.ids.size()) - 1))]);
+  for (int i = 0; i < 5; ++i) t.Enable(t.ids[static_cast<size_t>(i * 3)], false);
+  for (int i = 0; i < 6; ++i) t.Remove(static_cast<size_t>(t.I(0, static_cast<int>(t.ids.size()) - 1)));
+  for (int i = 0; i < 4; ++i) t.Add();
+  t.Steps(1);
+  rays = t.Rays(600);
+  t.Compare(rays);
+
+  // The moved ones settle again and the tree is rebuilt; switched-off ones come back.
+  t.Steps(CollisionWorld::kStepsToSettle + 1);
+  for (int i = 0; i < 5; ++i) t.Enable(t.ids[static_cast<size_t>(i * 3)], true);
+  t.Compare(rays);
+  t.Steps(CollisionWorld::kStepsToSettle + 1);
+  t.Compare(rays);
+}
+
+TEST(CollisionWorldRays, EqualDistancesGoToTheLowerHandleWhateverTreeHoldsThem) {
+  // Two boxes side by side with their near faces in one plane; the ray meets the seam.
+  for (bool settle : {false, true}) {
+    CollisionWorld cw;
+    phys::ShapeDesc box;
+    BodyId first = cw.Add(box, 0, false), second = cw.Add(box, 0, false);
+    cw.SetPose(second, {0.5f, 0, 5}, Quaternion::identity());
+    cw.SetPose(first, {-0.5f, 0, 5}, Quaternion::identity());
+    if (settle)
+      for (uint64_t i = 0; i <= CollisionWorld::kStepsToSettle; ++i) cw.Step();
+    phys::RayHit hit;
+    ASSERT_TRUE(cw.Raycast({0, 0, 0}, {0, 0, 1}, 10, ~0u, true, &hit));
+    EXPECT_EQ(hit.body, first) << (settle ? "flat tree" : "moving tree");
+    EXPECT_FLOAT_EQ(hit.distance, 4.5f);
+  }
+}
