@@ -7,7 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "game/characters/player/PlayerArrowControllerTolvik.h"
 #include "game/characters/player/PlayerControllerTolvik.h"
+#include "game/match/CollectItemControllerTolvik.h"
 #include "game/data/MapDatabaseTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/MapControllerTolvik.h"
@@ -46,6 +48,39 @@ TEST(PlayerMapSwitch, SwitchingMapsMidMatchClearsThePlayersRoomsBeforeTheOldMapG
   EXPECT_TRUE(player->curInRoom->Contains(player));
   mw.test().StepSeconds(1.5);
   for (auto& [key, room] : player->inRoomCollider) EXPECT_EQ(room->gameObject()->scene(), mw.map()->gameObject()->scene());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerArrow, HiderHuntPointsTheArrowAlongThePathToTheNearestItem) {
+  matchtest::MatchWorld mw(7);
+  auto* player = mw.world().Instantiate("Prefabs/Characters/Player")->GetComponent<PlayerControllerTolvik>();
+  mw.gm->player = player;
+  bool started = false;
+  mw.gm->StartGame.Add([&] { started = true; });
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  ASSERT_TRUE(mw.test().StepUntil([&] { return started; }, 30));
+  mw.test().Step(2);
+  auto* arrow = player->arrow;
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_TRUE(arrow->gameObject()->activeInHierarchy());
+  ASSERT_NE(arrow->targetItem, nullptr);
+  EXPECT_EQ(arrow->GetTargetItemId(), arrow->targetItem->GetInstanceID());
+  ASSERT_GE(arrow->path.corners.size(), 2u);
+  // Lying flat, 6 units from the player toward the path's second corner, 0.5 above it.
+  const eng::Vector3 me = player->transform()->position();
+  const eng::Vector3 at = arrow->transform()->position();
+  EXPECT_NEAR(at.y - me.y, 0.5f, 1e-3f);
+  eng::Vector3 flat{at.x - me.x, 0, at.z - me.z};
+  EXPECT_NEAR(flat.magnitude(), 6, 1e-3f);
+  eng::Vector3 leg = arrow->path.corners[1] - arrow->path.corners[0];
+  EXPECT_LT(eng::Vector3::Angle(flat, {leg.x, 0, leg.z}), 1.0f);
+  EXPECT_NEAR(arrow->transform()->rotation().eulerAngles().x, 90, 0.1f);
+  // The end of the match takes it away.
+  mw.gm->OnWin();
+  EXPECT_FALSE(arrow->gameObject()->activeInHierarchy());
 }
 
 }  // namespace
