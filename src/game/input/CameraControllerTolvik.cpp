@@ -55,14 +55,23 @@ void CameraControllerTolvik::KeepOutOfWalls() {
   const eng::Vector3 origin = camFollowTarget->position();
   const bool local = virtualCam->offsetSpace == eng::FollowOffsetSpace::Target;
   const eng::Quaternion toWorld = local ? camFollowTarget->rotation() : eng::Quaternion::identity();
-  // How far along `offset` (a rig offset) the camera may go before a wall, wallMargin kept.
+  // How far along `offset` (a rig offset) the camera may go before a wall, wallMargin kept:
+  // the spot must see the pivot and the body bodyDrop below it.
   auto clearance = [&](const eng::Vector3& offset) {
-    eng::RaycastHit hit;
     const float len = offset.magnitude();
-    if (!physics->Raycast(origin, (toWorld * offset) / len, &hit, len + wallMargin, wallMask,
-                          eng::QueryTriggerInteraction::Ignore))
-      return len;
-    return std::min(hit.distance - wallMargin, len);
+    const eng::Vector3 spot = origin + toWorld * offset;
+    float keep = len;
+    eng::RaycastHit hit;
+    if (physics->Raycast(origin, (spot - origin) / len, &hit, len + wallMargin, wallMask,
+                         eng::QueryTriggerInteraction::Ignore))
+      keep = std::min(hit.distance - wallMargin, len);
+    const eng::Vector3 body = origin - eng::Vector3::up() * bodyDrop;
+    const eng::Vector3 toSpot = spot - body;
+    if (bodyDrop > 0 && toSpot.magnitude() > 1e-4f &&
+        physics->Raycast(body, toSpot.normalized(), &hit, toSpot.magnitude(), wallMask,
+                         eng::QueryTriggerInteraction::Ignore))
+      keep = std::min(keep, len * (hit.distance / toSpot.magnitude()) - wallMargin);
+    return keep;
   };
   float keep = clearance(rigOffset);
   eng::Vector3 offset = rigOffset;
@@ -106,6 +115,8 @@ void CameraControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadContex
   }
   wallMargin = f.GetFloat("wallMargin", wallMargin);
   minDistance = f.GetFloat("minDistance", minDistance);
+  bodyDrop = f.GetFloat("bodyDrop", bodyDrop);
+  if (!(bodyDrop >= 0)) f["bodyDrop"].Fail("a height of 0 or more");
   if (!(wallMargin >= 0)) f["wallMargin"].Fail("a margin of 0 or more");
   if (!(minDistance >= 0)) f["minDistance"].Fail("a distance of 0 or more");
 }

@@ -10,8 +10,9 @@
 // `thresold` degrees.
 //
 // The rig keeps its authored offset from the pivot except where a wall (a collider on the
-// wall layers) stands between the pivot and that spot: then the offset is shortened so
-// the camera stays wallMargin in front of the wall.
+// wall layers) stands between that spot and the pivot or the body bodyDrop below it: then
+// the camera first looks down from higher up at the same distance, when that spot sees
+// both, and otherwise comes closer, wallMargin in front of the wall.
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
@@ -38,6 +39,8 @@ class CameraControllerTolvik : public eng::Behaviour, public IFollowCameraTolvik
   uint32_t wallMask = 0;  // default: the "MapCollider" layer
   float wallMargin = 0.4f;
   float minDistance = 1.0f;
+  // The body below the pivot that must stay in sight too (0: the pivot only).
+  float bodyDrop = 0.8f;
 
   void ResetAngle() override;
   void SetTargetRotate(eng::Vector2 rotateVector);
@@ -47,7 +50,8 @@ class CameraControllerTolvik : public eng::Behaviour, public IFollowCameraTolvik
   void KeepOutOfWalls();
 
   // Fields: "rotateSpeed", "camFollowTarget", "minXAngle", "maxXAngle", "thresold",
-  // "virtualCam" (object paths), "wallLayers" (layer names), "wallMargin", "minDistance".
+  // "virtualCam" (object paths), "wallLayers" (layer names), "wallMargin", "minDistance",
+  // "bodyDrop".
   // The rig's authored followOffset is the offset kept away from walls.
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
 
