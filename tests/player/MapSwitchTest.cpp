@@ -6,6 +6,7 @@
 #include "MatchTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/core/World.h"
 #include "game/characters/player/PlayerArrowControllerTolvik.h"
 #include "game/characters/player/PlayerControllerTolvik.h"
@@ -81,6 +82,44 @@ TEST(PlayerArrow, HiderHuntPointsTheArrowAlongThePathToTheNearestItem) {
   // The end of the match takes it away.
   mw.gm->OnWin();
   EXPECT_FALSE(arrow->gameObject()->activeInHierarchy());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerGate, AHiderThroughTheGateLandsOutsideAndWinsWithTheVictoryCamera) {
+  matchtest::MatchWorld mw(9);
+  auto* player = mw.world().Instantiate("Prefabs/Characters/Player")->GetComponent<PlayerControllerTolvik>();
+  mw.gm->player = player;
+  bool started = false;
+  mw.gm->StartGame.Add([&] { started = true; });
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  ASSERT_TRUE(mw.test().StepUntil([&] { return started; }, 30));
+  ASSERT_NE(player->winCam, nullptr);
+  EXPECT_EQ(player->winCam->priority, -1);
+  player->Transform();  // disguised when it reaches the gate
+  player->GoThroughGate();
+  EXPECT_EQ(mw.gm->CurState, GameState::End);
+  eng::Vector3 out = mw.gm->GetGateTeleportPos();
+  EXPECT_LT(eng::Vector3::Distance({out.x, 0, out.z},
+                                   {player->transform()->position().x, 0, player->transform()->position().z}),
+            1.0f);
+  EXPECT_EQ(player->Form(), HiderFormTolvik::Human);
+  EXPECT_EQ(player->curState, AnimGenericState::Win);
+  EXPECT_EQ(player->winCam->priority, 1);
+  EXPECT_FALSE(player->isPlaying);
+}
+
+TEST(PlayerGate, ASeekerAtTheGateIsIgnored) {
+  matchtest::MatchWorld mw(9);
+  auto* player = mw.world().Instantiate("Prefabs/Characters/Player")->GetComponent<PlayerControllerTolvik>();
+  mw.gm->player = player;
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Seeker));
+  ASSERT_TRUE(mw.test().StepUntil([&] { return player->isPlaying; }, 30));
+  player->GoThroughGate();
+  EXPECT_EQ(mw.gm->CurState, GameState::Playing);
+  EXPECT_TRUE(player->isPlaying);
 }
 
 }  // namespace

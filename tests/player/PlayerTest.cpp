@@ -7,6 +7,7 @@
 
 #include "PlayerTestSupport.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
@@ -14,6 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/api/SoundIds.h"
+#include "game/api/SoundManager.h"
 #include "game/characters/BaseBotControllerTolvik.h"
 #include "game/characters/HammerSweep.h"
 #include "game/characters/HiderAnimModelControllerTolvik.h"
@@ -307,6 +309,32 @@ TEST_F(PlayerTest, EndOfMatchTurnsADisguisedWinnerBackAndCelebrates) {
   EXPECT_TRUE(p->animModelController->animator->GetTrigger("Win"));
   p->Transform();  // celebrating: no disguise
   EXPECT_EQ(p->Form(), HiderFormTolvik::Human);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, FootstepsLoopWhileWalkingAndStopWithThePlayer) {
+  auto* p = w.Player(Team::Hider);
+  p->moveController->ReportMoving(true);
+  ASSERT_NE(p->moveSource, nullptr);
+  eng::AudioSource* steps = p->moveSource;
+  EXPECT_TRUE(steps->isPlaying());
+  EXPECT_TRUE(steps->loop());
+  int clip = -1;
+  for (int i = SfxId::FootstepFirst; i <= SfxId::FootstepLast; ++i)
+    if (steps->clip() == w.sound->sfxClips[static_cast<size_t>(i)]) clip = i;
+  EXPECT_NE(clip, -1) << "one of the three footstep sounds";
+  p->moveController->ReportMoving(false);
+  EXPECT_EQ(p->moveSource, nullptr);
+  EXPECT_FALSE(steps->isPlaying());
+  // Walking again and dying: the footsteps end with the player.
+  p->moveController->ReportMoving(true);
+  steps = p->moveSource;
+  p->OnHit(true);
+  EXPECT_EQ(p->moveSource, nullptr);
+  EXPECT_FALSE(steps->isPlaying());
 }
 
 }  // namespace
