@@ -79,7 +79,8 @@ void CameraControllerTolvik::KeepOutOfWalls() {
     // A wall behind: first look down from higher up, at the same distance, when that spot
     // is clear; else come closer, in front of the wall and never through it.
     bool lifted = false;
-    for (float lift : {0.5f, 1.0f, 2.0f}) {
+    // Up to nearly overhead (a tall wall right behind the player).
+    for (float lift : {0.5f, 1.0f, 2.0f, 4.0f, 10.0f}) {
       eng::Vector3 up = (rigOffset + eng::Vector3::up() * (full * lift)).normalized() * full;
       if (clearance(up) >= full - 1e-3f) {
         offset = up;
