@@ -869,3 +869,57 @@ TEST(GameManagerLeave, LeavingClosesTheTutorialHint) {
   EXPECT_EQ(mw.player->calls.endGames, 1);
   EXPECT_FALSE(mw.player->calls.lastIsWin);
 }
+
+// The camera button steps the zoom over 0.5 s, once however often it is pressed meanwhile,
+// and wraps after the third field of view.
+TEST(GameManagerServices, ZoomStepsOnceWhileMovingAndWrapsAfterTheThird) {
+  MatchWorld mw(43);
+  auto* cam = mw.world().CreateGameObject("VCam")->AddComponent<eng::VirtualCamera>();
+  mw.gm->virtualCam = cam;
+  mw.gm->cameraSize = {60, 46, 76};
+  ASSERT_TRUE(mw.Boot());
+  mw.test().Step(2);
+  ASSERT_FLOAT_EQ(cam->fieldOfView, 60.0f);
+  auto* profile = DynamicDataManagerTolvik::Ins;
+  mw.gm->ChangeCamView();
+  mw.test().StepSeconds(0.25);
+  mw.gm->ChangeCamView();  // still moving: ignored
+  EXPECT_EQ(profile->CurCameraSizeId(), 1);
+  EXPECT_NEAR(cam->fieldOfView, 53.0f, 0.5f);  // linear: half-way at half the time
+  mw.test().StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 46.0f);
+  EXPECT_FALSE(mw.gm->isCameraSizeMoving);
+  for (float fov : {76.0f, 60.0f}) {
+    mw.gm->ChangeCamView();
+    mw.test().StepSeconds(0.6);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, fov);
+  }
+  EXPECT_EQ(profile->CurCameraSizeId(), 0);
+}
+
+// A hider's power-up fogs the map and tells every seeker for 10 s; a second one 6 s later
+// keeps both for 10 s from itself.
+TEST(GameManagerServices, ASecondPowerUpKeepsTheFogTenSecondsFromItself) {
+  MatchWorld mw(44);
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  auto& gfx = mw.world().GetService<eng::Graphics>()->settings();
+  ASSERT_EQ(gfx.fogMode, eng::FogMode::Off);
+  auto seekersOn = [&] {
+    int n = 0;
+    for (auto* s : mw.SeekerBots()) n += s->itemOn ? 1 : 0;
+    return n;
+  };
+  const int seekers = static_cast<int>(mw.SeekerBots().size());
+  ASSERT_GT(seekers, 0);
+  mw.gm->OnHiderGetItem();
+  EXPECT_NE(gfx.fogMode, eng::FogMode::Off);
+  EXPECT_EQ(seekersOn(), seekers);
+  mw.test().StepSeconds(6);
+  mw.gm->OnHiderGetItem();
+  mw.test().StepSeconds(9.8);
+  EXPECT_NE(gfx.fogMode, eng::FogMode::Off);
+  EXPECT_EQ(seekersOn(), seekers);
+  mw.test().StepSeconds(0.4);
+  EXPECT_EQ(gfx.fogMode, eng::FogMode::Off);
+  EXPECT_EQ(seekersOn(), 0);
+}

@@ -72,8 +72,9 @@ class TestSeekerBot : public BaseBotControllerTolvik, public IBaseSeekerControll
   void EndGame(bool isWin) override;
   void ContinueGame() override;
   void SetupRole(Team) override {}
+  bool itemOn = false;  // a hider's power-up is in force
   void Attack() override {}
-  void TurnOnOffItem(bool) override {}
+  void TurnOnOffItem(bool on) override { itemOn = on; }
   void TeleportToStartPos(eng::Vector3 pos) override {
     startPos = pos;
     ++teleports;

@@ -81,7 +81,8 @@ TEST(UiDriverParse, RejectsBadLinesWithTheirNumber) {
   };
   for (Case c : {Case{"tap", "test:1: \"tap\" takes 1 arguments"}, Case{"wait soon", "test:1: wait takes a number"},
                  Case{"\n\njump A", "test:3: unknown step \"jump\""}, Case{"type A \"open", "test:1: a quote is not closed"},
-                 Case{"drag A 1", "test:1: \"drag\" takes 3-4 arguments"}, Case{"type A b now", "test:1: the third argument"}}) {
+                 Case{"drag A 1", "test:1: \"drag\" takes 3-4 arguments"}, Case{"type A b now", "test:1: the third argument"},
+                 Case{"key Shift", "test:1: key takes a letter"}, Case{"key E soon", "test:1: the key's hold time"}}) {
     std::vector<UiStep> steps;
     std::string err;
     EXPECT_FALSE(UiDriver::Parse(c.script, "test", &steps, &err)) << c.script;
@@ -89,8 +90,9 @@ TEST(UiDriverParse, RejectsBadLinesWithTheirNumber) {
   }
   std::vector<UiStep> steps;
   std::string err;
-  ASSERT_TRUE(UiDriver::Parse("# menu\ntype A/B \"Tolvik \\\"T\\\"\" submit  # name\n\nwait 0.5\n", "test", &steps, &err));
-  ASSERT_EQ(steps.size(), 2u);
+  ASSERT_TRUE(UiDriver::Parse("# menu\ntype A/B \"Tolvik \\\"T\\\"\" submit  # name\n\nwait 0.5\nkey Space 0.2\n", "test", &steps, &err));
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[2].args, (std::vector<std::string>{"Space", "0.2"}));
   EXPECT_EQ(steps[0].args, (std::vector<std::string>{"A/B", "Tolvik \"T\"", "submit"}));
   EXPECT_EQ(steps[1].line, 4);
 }

@@ -1,5 +1,6 @@
 #include "engine/ui/UiDriver.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -68,7 +69,26 @@ struct Arity {
 };
 const Arity kSteps[] = {{"tap", 1, 1},          {"type", 2, 3},           {"drag", 3, 4},
                         {"wait", 1, 1},         {"wait-visible", 1, 2},   {"screenshot", 1, 1},
-                        {"assert-visible", 1, 1}, {"assert-hidden", 1, 1}, {"assert-text", 2, 2}};
+                        {"assert-visible", 1, 1}, {"assert-hidden", 1, 1}, {"assert-text", 2, 2},
+                        {"key", 1, 2}};
+
+// A key of the script's "key" step: a letter or digit, or one of the names below.
+bool KeyOfName(const std::string& name, KeyCode* out) {
+  if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    *out = static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (std::tolower(static_cast<unsigned char>(name[0])) - 'a'));
+    return true;
+  }
+  static const std::pair<const char*, KeyCode> kNamed[] = {
+      {"Space", KeyCode::Space}, {"Return", KeyCode::Return}, {"Escape", KeyCode::Escape},
+      {"Up", KeyCode::UpArrow},  {"Down", KeyCode::DownArrow}, {"Left", KeyCode::LeftArrow},
+      {"Right", KeyCode::RightArrow}, {"Mouse1", KeyCode::Mouse1}};
+  for (const auto& [n, k] : kNamed)
+    if (name == n) {
+      *out = k;
+      return true;
+    }
+  return false;
+}
 
 std::string CheckStep(const std::vector<std::string>& t) {
   for (const Arity& a : kSteps)
@@ -81,10 +101,14 @@ std::string CheckStep(const std::vector<std::string>& t) {
       if (t[0] == "wait-visible" && n == 2 && !IsNumber(t[2], &v)) return "the timeout must be a number of seconds";
       if (t[0] == "drag" && (!IsNumber(t[2], &v) || !IsNumber(t[3], &v) || (n == 4 && !IsNumber(t[4], &v))))
         return "drag takes PATH DX DY [SECONDS] with numbers";
+      KeyCode k;
+      if (t[0] == "key" && !KeyOfName(t[1], &k))
+        return "key takes a letter or Space, Return, Escape, Up, Down, Left, Right, Mouse1";
+      if (t[0] == "key" && n == 2 && !IsNumber(t[2], &v)) return "the key's hold time must be a number of seconds";
       if (t[0] == "type" && n == 3 && t[3] != "submit") return "the third argument of type can only be \"submit\"";
       return "";
     }
-  return "unknown step \"" + t[0] + "\" (tap, type, drag, wait, wait-visible, screenshot, assert-visible, assert-hidden, assert-text)";
+  return "unknown step \"" + t[0] + "\" (tap, type, drag, key, wait, wait-visible, screenshot, assert-visible, assert-hidden, assert-text)";
 }
 }  // namespace
 
@@ -264,6 +288,16 @@ bool UiDriver::StartStep() {
     Down(from_);
     return false;
   }
+  if (s.action == "key") {
+    Input* in = world_.GetService<Input>();
+    if (!in) return Fail("the input module is not running");
+    KeyCode k = KeyCode::None;
+    KeyOfName(a[0], &k);
+    keyCode_ = static_cast<int>(k);
+    duration_ = a.size() > 1 ? std::stod(a[1]) : 0.0;
+    in->PushKey(k, true);
+    return false;
+  }
   if (s.action == "wait") {
     duration_ = std::stod(a[0]);
     return duration_ <= 0;
@@ -351,6 +385,16 @@ bool UiDriver::ContinueStep() {
     }
     if (phase_++ == 1) {
       Up(to_);
+      return false;
+    }
+    return true;
+  }
+  if (s.action == "key") {
+    // Held for at least one frame; released, and seen released, a frame later.
+    if (phase_ == 0) {
+      if (Now() - t0_ < duration_ - 1e-9) return false;
+      ++phase_;
+      if (Input* in = world_.GetService<Input>()) in->PushKey(static_cast<KeyCode>(keyCode_), false);
       return false;
     }
     return true;

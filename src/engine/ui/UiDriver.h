@@ -5,6 +5,8 @@
 //   tap PATH                       press and release on the centre of the control
 //   type PATH "text" [submit]      tap the field, type the text (then Return with submit)
 //   drag PATH DX DY [SECONDS]      press on the control and move by (DX, DY) pixels
+//   key KEY [SECONDS]              hold a key (a letter, Space, Return, Escape, Up, Down,
+//                                  Left, Right, Mouse1) for at least a frame or SECONDS
 //   wait SECONDS                   real (unscaled) seconds
 //   wait-visible PATH [TIMEOUT]    until the control shows (default 5 s)
 //   screenshot FILE                the last drawn frame as PNG
@@ -83,6 +85,7 @@ class UiDriver {
   double t0_ = 0;
   Vector2 from_, to_;
   double duration_ = 0;
+  int keyCode_ = 0;  // the key held by a "key" step
   Status status_ = Status::Running;
   std::string failure_;
   int failedStep_ = -1;

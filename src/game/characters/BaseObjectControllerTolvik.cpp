@@ -75,6 +75,12 @@ void BaseObjectControllerTolvik::TurnOffObject() {
   inRoomCollider.clear();
 }
 
+void BaseObjectControllerTolvik::LeaveMap() {
+  isPlaying = false;
+  curInRoom = nullptr;
+  inRoomCollider.clear();
+}
+
 void BaseObjectControllerTolvik::Update() {
   if (isPlaying) CheckRoom();
 }

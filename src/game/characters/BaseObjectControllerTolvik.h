@@ -44,6 +44,10 @@ class BaseObjectControllerTolvik : public PoolableObjectControllerTolvik {
   void OnVolumeExit(eng::Component* volume);
   // Registers this thing in the nearest overlapped room (or in none).
   void CheckRoom();
+  // The map is about to be unloaded while this thing may still stand in it (a thing that
+  // the pool does not take back, like the player): stop, and forget its room and the
+  // volumes it overlaps without touching them.
+  virtual void LeaveMap();
 
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
 

@@ -28,6 +28,7 @@
 #include "game/match/CollectItemControllerTolvik.h"
 #include "game/match/GameManagerTolvikDetail.h"
 #include "game/match/GateControllerTolvik.h"
+#include "game/match/IFollowCameraTolvik.h"
 #include "game/match/IMatchPlayer.h"
 #include "game/match/MapControllerTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
@@ -140,7 +141,9 @@ void GameManagerTolvik::LoadMap(const MapDataTolvik& map) {
 eng::Routine GameManagerTolvik::LoadMapScene(const MapDataTolvik* map) {
   auto& scenes = world().scenes();
   if (curMap) {
-    // Lent objects may hang under the old map's objects; take them back before it goes.
+    // The player is not pooled: it lets go of the old map's rooms itself. Lent objects
+    // may hang under the old map's objects; take them back before it goes.
+    if (player) player->LeaveMap();
     if (auto* pool = PoolManagerTolvik::Ins) pool->RecycleAll();
     scenes.UnloadSceneAsync(curMapData->MapId);
     curMap = nullptr;
@@ -209,8 +212,7 @@ void GameManagerTolvik::SetupGame() {
   collectItem.clear();
   openGate.clear();
   curCollectedItem = 0;
-  // LATER(camera): reset the follow camera's angle here (camController.ResetAngle) once the
-  // follow camera controller exists.
+  if (camController) camController->ResetAngle();
   curMap->SetupGame();
   hiders.clear();
   seekers.clear();
@@ -519,5 +521,9 @@ void GameManagerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadContext& ct
     }
   }
   if (f.Has("virtualCam")) virtualCam = ctx.ResolveComponent<eng::VirtualCamera>(f["virtualCam"]);
+  if (f.Has("camController")) {
+    camController = ctx.ResolveObject(f["camController"])->GetComponent<IFollowCameraTolvik>();
+    if (!camController) f["camController"].Fail("an object with the follow camera (CameraControllerTolvik)");
+  }
   if (f.Has("player")) player = ctx.ResolveComponent<BaseCharacterControllerTolvik>(f["player"]);
 }

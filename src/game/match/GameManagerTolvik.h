@@ -32,6 +32,7 @@ class VirtualCamera;
 class BaseCharacterControllerTolvik;
 class CollectItemControllerTolvik;
 class GateControllerTolvik;
+class IFollowCameraTolvik;
 class MapControllerTolvik;
 class RoomControllerTolvik;
 struct CollectItemDataTolvik;
@@ -61,11 +62,12 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   MulticastEvent<int, int> OnItemCollected;           // progress and target
 
   // Authored.
+  IFollowCameraTolvik* camController = nullptr;  // the follow camera, reset at every set-up
   eng::VirtualCamera* virtualCam = nullptr;
   std::vector<int> cameraSize{60, 50, 70};  // field of view per zoom step 0, 1, 2
   std::vector<SkyBox> skyBoxMat;
-  // The player character (the main scene's player object).
-  // LATER(player): reached through PlayerControllerTolvik::Ins once the player exists.
+  // The player character (the main scene's player object): the one place that says who
+  // the player is.
   BaseCharacterControllerTolvik* player = nullptr;
   // A fixed team instead of the role popup (command line and scenario runs).
   std::optional<Team> fixedRole;
@@ -144,6 +146,11 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
 
   // ---- what characters and the HUD ask during play -------------------------------------
   void UseShowHiderBooster();
+  // A hider took a power-up pickup: fog and the seekers' power-up effect for 10 s.
+  void OnHiderGetItem();
+  // The HUD's camera button: the next of the three fields of view, over 0.5 s.
+  void ChangeCamView();
+  bool isCameraSizeMoving = false;
   void SpawnItem();
   void PlayWarringTimeSFX();
   void OnPauseGame(bool isPause);
@@ -161,7 +168,7 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   void Start() override;
   void OnDestroy() override;
   // Fields: "cameraSize" [3 ints], "skyBoxMat" [{"top","horizon","ground"} colours],
-  // "virtualCam" and "player" (object paths).
+  // "virtualCam", "camController" and "player" (object paths).
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
 
  private:
@@ -206,7 +213,9 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   int curMapId = -1;
   const MapDataTolvik* curMapData = nullptr;
   Team curPlayerTeam = Team::Seeker;
+  eng::Routine HiderItemFog();
   eng::Coroutine gameplayCountDown;
+  eng::Coroutine useItemCountDown;
   eng::Coroutine seekerSpawning, hiderSpawning, loadingOff;
   bool warningPaused = false;
 };

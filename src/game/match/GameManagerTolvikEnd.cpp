@@ -45,6 +45,7 @@ void GameManagerTolvik::HiderGoThroughGate(bool isPlayer) {
 }
 
 void GameManagerTolvik::EndAll(bool playerSideWins, bool leaving) {
+  StopCoroutine(useItemCountDown);
   bool hidersWin = leaving ? false : (curPlayerTeam == Team::Hider) == playerSideWins;
   bool seekersWin = leaving ? false : !hidersWin;
   auto h = hiders;

@@ -6,10 +6,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenModule.h"
 #include "game/api/SoundIds.h"
 #include "game/api/SoundManager.h"
 #include "game/characters/BaseCharacterControllerTolvik.h"
 #include "game/characters/IBaseHiderControllerTolvik.h"
+#include "game/characters/IBaseSeekerControllerTolvik.h"
 #include "game/data/TutorialSteps.h"
 #include "game/match/CollectItemControllerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
@@ -119,4 +124,59 @@ BotSeekerMoveData GameManagerTolvik::UpdateMoveData(BotSeekerMoveData data) {
   data.RoomTargetObject = room->GetObjectPos();
   data.HavePlayer = room->roomId == curMap->PlayerRoomId();
   return data;
+}
+
+// ---- the seekers' power-up and the camera zoom --------------------------------------------
+
+namespace {
+constexpr float kHiderItemTime = 10;
+constexpr float kZoomTime = 0.5f;
+// The fog of a hider's power-up: seekers see half as far.
+constexpr float kItemFogStart = 6, kItemFogEnd = 26;
+
+void SetFog(eng::World& world, bool on) {
+  auto* gfx = world.GetService<eng::Graphics>();
+  if (!gfx) return;
+  gfx->settings().fogMode = on ? eng::FogMode::Linear : eng::FogMode::Off;
+  if (on) {
+    gfx->settings().fogStartDistance = kItemFogStart;
+    gfx->settings().fogEndDistance = kItemFogEnd;
+  }
+}
+
+void TurnOnOffItem(const std::vector<BaseCharacterControllerTolvik*>& seekers, bool on) {
+  auto s = seekers;
+  for (auto* c : s)
+    if (auto* seeker = As<IBaseSeekerControllerTolvik>(c)) seeker->TurnOnOffItem(on);
+}
+}  // namespace
+
+void GameManagerTolvik::OnHiderGetItem() {
+  StopCoroutine(useItemCountDown);
+  TurnOnOffItem(seekers, true);
+  SetFog(world(), true);
+  useItemCountDown = StartCoroutine(HiderItemFog());
+}
+
+eng::Routine GameManagerTolvik::HiderItemFog() {
+  co_await eng::WaitForSeconds(kHiderItemTime);
+  TurnOnOffItem(seekers, false);
+  SetFog(world(), false);
+}
+
+void GameManagerTolvik::ChangeCamView() {
+  if (isCameraSizeMoving || !virtualCam || cameraSize.empty()) return;
+  auto* profile = Profile();
+  if (!profile) return;
+  profile->SetCurCameraSizeId(profile->CurCameraSizeId() + 1);
+  const int id = profile->CurCameraSizeId();
+  if (id < 0 || id >= static_cast<int>(cameraSize.size())) return;
+  isCameraSizeMoving = true;
+  eng::VirtualCamera* cam = virtualCam;
+  eng::Tweens(world())
+      .Value(cam->fieldOfView, static_cast<float>(cameraSize[static_cast<size_t>(id)]), kZoomTime,
+             [cam](float v) { cam->fieldOfView = v; })
+      .SetEase(eng::Ease::Linear)
+      .SetLink(LifetimeToken())
+      .OnComplete([this] { isCameraSizeMoving = false; });
 }
