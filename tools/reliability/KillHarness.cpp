@@ -75,13 +75,21 @@ unsigned long long LastAck(const fs::path& ackLog) {
   return std::strtoull(t.substr(begin, end - begin).c_str(), nullptr, 10);
 }
 
-// The store's integrity check: "ok", "missing", or what SQLite reports.
+// The store's integrity check: "ok", "missing", or what SQLite reports. The check runs on a
+// copy of the file and its journal (as the next start would find them), so that it neither
+// needs write access to the original nor changes it.
 std::string Integrity(const fs::path& db) {
   std::error_code ec;
   if (!fs::exists(db, ec)) return "missing";
+  const fs::path dir = db.parent_path().parent_path() / "check";
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  const fs::path copy = dir / db.filename();
+  fs::copy_file(db, copy);
+  if (fs::exists(db.string() + "-wal", ec)) fs::copy_file(db.string() + "-wal", copy.string() + "-wal");
   sqlite3* h = nullptr;
   std::string out;
-  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(copy.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     out = std::string("cannot open: ") + sqlite3_errmsg(h);
     sqlite3_close(h);
     return out;
@@ -99,6 +107,7 @@ std::string Integrity(const fs::path& db) {
   }
   sqlite3_finalize(s);
   sqlite3_close(h);
+  fs::remove_all(dir, ec);
   return out;
 }
 
@@ -346,10 +355,14 @@ bool RecoveryRun(const Settings& s, Figures& f) {
     }
     if (AsideExists(data)) ++f.killsAfterAside;
     Tally(runLog, f, "recovery", i);
-    std::string r = Integrity(data / "prefs.db");
+    // Between moving the damaged store aside and renaming its replacement into place, the
+    // complete replacement is the store (the next start puts it in place).
+    const bool between = !fs::exists(data / "prefs.db") && fs::exists(data / "prefs.db.recovered");
+    std::string r = Integrity(data / (between ? "prefs.db.recovered" : "prefs.db"));
     // Before the store is replaced the damaged one is still there, failing its check as
     // it did; that is not the kill's doing. Anything else must pass.
-    bool untouched = !AsideExists(data) && fs::exists(data / "prefs.db") && ReadAll(data / "prefs.db") == ReadAll(tmplDb);
+    bool untouched = !between && !AsideExists(data) && fs::exists(data / "prefs.db") &&
+                     ReadAll(data / "prefs.db") == ReadAll(tmplDb);
     if (r == "missing") {
       ++f.missingStores;
       std::fprintf(stderr, "recovery %d: no store left after the kill\n", i);
