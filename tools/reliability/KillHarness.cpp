@@ -225,7 +225,7 @@ bool AsideExists(const fs::path& dataDir) {
 // Runs the game to a normal end; false (and the output shown) when it does not verify.
 bool CleanRun(const Settings& s, const fs::path& data, const fs::path& ack, const fs::path& log, Figures& f,
               const char* phase, int run) {
-  Game g(s, data, ack, log, 120, s.seed + 7919 * uint64_t(run + 2));
+  Game g(s, data, ack, log, 20, s.seed + 7919 * uint64_t(run + 2));
   int rc = g.Wait();
   Tally(log, f, phase, run);
   std::string t = ReadAll(log);
@@ -326,7 +326,7 @@ bool RecoveryRun(const Settings& s, Figures& f) {
   reset();
   double asideAt = 0;
   {
-    Game g(s, data, ack, log, 120, s.seed);
+    Game g(s, data, ack, log, 20, s.seed);
     while (g.Running() && !AsideExists(data) && g.Elapsed() < 60) Sleep(0.0005);
     asideAt = g.Elapsed();
     g.Wait();
