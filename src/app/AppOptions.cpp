@@ -80,6 +80,8 @@ std::string UsageText() {
          "  --remote-config FILE remote configuration values (JSON object); without it the fetch fails\n"
          "  --remote-unavailable the remote-configuration service does not start\n"
          "  --remote-fetch-fails every remote fetch fails (the defaults apply)\n"
+         "  --profile-churn      developer: write every kind of profile change in a loop (crash harness)\n"
+         "  --ack-log FILE       with --profile-churn: append each change's number once it is saved\n"
          "  --help               this text\n"
          "exit status:\n"
          "  0  the run did what was asked\n"
@@ -130,6 +132,13 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       o.scene = "Scenes/Gallery";
     }
     else if (a == "--list-notifications") o.listNotifications = true;
+    else if (a == "--profile-churn") o.profileChurn = true;
+    else if (a == "--ack-log") {
+      auto v = value("a file");
+      if (!v) return std::nullopt;
+      if (v->empty()) return bad(*v, "a file path");
+      o.ackLog = *v;
+    }
     else if (a == "--frames") {
       auto v = value("a whole number of frames");
       if (!v) return std::nullopt;
@@ -220,6 +229,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   }
   if (o.map >= 0 && !sceneFlag.empty()) {
     *error = "--map and " + sceneFlag + " cannot go together: a match is played in the main scene";
+    return std::nullopt;
+  }
+  if (!o.ackLog.empty() && !o.profileChurn) {
+    *error = "--ack-log only applies with --profile-churn";
+    return std::nullopt;
+  }
+  if (o.profileChurn && (o.map >= 0 || !o.script.empty() || !sceneFlag.empty())) {
+    *error = "--profile-churn runs on the Home screen alone: not with --map, --script, --scene or --gallery";
     return std::nullopt;
   }
   if (roleGiven && o.map < 0) {

@@ -28,6 +28,10 @@ struct AppOptions {
   bool mute = false;
   bool debugLog = true;
   bool listNotifications = false;  // print the scheduled reminders and exit
+  // Developer workload for the crash harness: every kind of profile write in a loop (see
+  // ProfileChurn.h); ackLog gets each change's number once the store committed it.
+  bool profileChurn = false;
+  std::string ackLog;
 
   // SDK stand-ins (more of their settings live in files under <data-dir>/sdk/).
   bool noAnalytics = false;          // write no analytics or attribution events

@@ -21,6 +21,9 @@
 #if HS_HAVE_GAME_MATCH
 #include "game/match/GameMatchControllerModule.h"
 #endif
+#if HS_HAVE_GAME_DATA
+#include "ProfileChurn.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -140,6 +143,15 @@ int main(int argc, char** argv) {
   }
 #else
   if (!opt.script.empty()) return fail(Exit::BadArguments, "this build has no UI module, so --script cannot run");
+#endif
+#if HS_HAVE_GAME_DATA
+  std::unique_ptr<app::ProfileChurn> churn;
+  if (opt.profileChurn) {
+    churn = std::make_unique<app::ProfileChurn>(world, opt.ackLog);
+    loop.onFrame = [&churn](eng::World&) { churn->OnFrame(); };
+  }
+#else
+  if (opt.profileChurn) return fail(Exit::BadArguments, "this build has no profile module, so --profile-churn cannot run");
 #endif
   if (opt.headless && opt.frames < 0 && opt.seconds < 0 && opt.script.empty())
     world.log().Info("headless run with no --frames or --seconds: runs until the game quits (Ctrl+C to stop)");

@@ -166,6 +166,8 @@ TEST(CommandLine, EveryCaseExitsWithItsCodeAndKeepsTheProfile) {
       {"map with scene", args({"--map", "1", "--scene", "Scenes/Demo"}), 2, "--map and --scene cannot go together"},
       {"map with gallery", args({"--gallery", "--map", "0"}), 2, "--map and --gallery cannot go together"},
       {"role without map", args({"--role", "seeker"}), 2, "--role only applies with --map"},
+      {"ack log without the churn", args({"--ack-log", "ack.log"}), 2, "--ack-log only applies with --profile-churn"},
+      {"churn with a match", args({"--profile-churn", "--map", "0"}), 2, "--profile-churn runs on the Home screen alone"},
       {"map past the last", args({"--map", "6"}), 2, "cannot start a match on map 6: the catalogue has 6 maps (0 to 5)"},
       {"announced map", args({"--map", "5"}), 2, "map 5 (\"Mega Mall\"): it is only announced"},
       {"scene that does not exist", args({"--scene", "Scenes/Nope"}), 2, "no such scene in the content folders"},

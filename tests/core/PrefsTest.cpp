@@ -381,3 +381,46 @@ TEST(DataFolderLock, OneHolderAtATime) {
   EXPECT_THAT(err, ::testing::HasSubstr("it is not a folder"));
   EXPECT_EQ(DataFolderLock::Acquire(f.path + "/below", &first, &err), DataFolderLock::Result::Unusable);
 }
+
+// A run killed while it replaces a damaged store leaves one of these states; the next start
+// must end with every value the replacement holds, and never with an empty store where the
+// player's profile was.
+TEST(PrefsFailures, AReplacementCutShortByAKillIsFinishedAtTheNextStart) {
+  struct Case {
+    const char* name;
+    bool damagedStillThere;  // the damaged store not yet moved aside
+    bool strayWal;           // its journal left behind at the store's name
+  };
+  for (const Case& c : {Case{"replacement complete, damaged store still in place", true, false},
+                        Case{"damaged store moved aside, replacement not yet in place", false, false},
+                        Case{"damaged store moved aside but its journal left", false, true}}) {
+    SCOPED_TRACE(c.name);
+    StoreFixture f;
+    fs::rename(f.path, f.path + ".recovered");  // the complete replacement holds every value
+    if (c.damagedStillThere) f.Damage("damaged store");
+    if (c.strayWal) std::ofstream(f.path + "-wal", std::ios::binary) << "a journal of the damaged store";
+    {
+      auto p = SqlitePrefs::Open(f.path, f.log, f.Quick());
+      EXPECT_TRUE(p->saving()) << ::testing::PrintToString(f.log.Lines());
+    }
+    EXPECT_FALSE(fs::exists(f.path + ".recovered"));
+    if (c.damagedStillThere) {
+      ASSERT_EQ(f.Aside().size(), 1u);
+      EXPECT_EQ(ReadAll(f.Aside()[0]), "damaged store");
+    }
+    f.ExpectEarlierValuesKept();
+  }
+}
+
+TEST(PrefsFailures, AReplacementCutShortWhileWrittenIsDroppedAndTheDamagedStoreSalvagedAgain) {
+  StoreFixture f;
+  f.Damage("damaged store");
+  std::ofstream(f.path + ".recovering", std::ios::binary) << "half a store";
+  auto p = SqlitePrefs::Open(f.path, f.log, f.Quick());
+  EXPECT_TRUE(p->saving());
+  EXPECT_THAT(p->Notice(), ::testing::HasSubstr("damaged"));
+  EXPECT_FALSE(fs::exists(f.path + ".recovering"));
+  EXPECT_FALSE(fs::exists(f.path + ".recovered"));
+  ASSERT_EQ(f.Aside().size(), 1u);
+  EXPECT_EQ(ReadAll(f.Aside()[0]), "damaged store");
+}

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FuzzTargets.h"
+#include "game/api/AdsRemoteSetting.h"
 #include "KnownFaults.h"
 #include "Mutator.h"
 
@@ -105,6 +106,12 @@ bool RunOne(const Corpus& c, const std::string& input, const std::string& label)
 
 void RunCorpus(const Corpus& c) {
   const std::vector<std::string> seeds = c.seeds();
+  // scripts/reliability fuzz starts an empty libFuzzer corpus from these seeds.
+  if (const char* out = std::getenv("HS_FUZZ_WRITE_SEEDS"); out && *out) {
+    fs::create_directories(fs::path(out) / c.name);
+    for (size_t i = 0; i < seeds.size(); ++i)
+      std::ofstream(fs::path(out) / c.name / ("seed-" + std::to_string(i)), std::ios::binary) << seeds[i];
+  }
   int failures = 0;
   g_skipped = 0;
   for (size_t i = 0; i < seeds.size() && failures < 5; ++i) {
@@ -113,7 +120,19 @@ void RunCorpus(const Corpus& c) {
     for (int k = 0; k < c.mutationsPerSeed && failures < 5; ++k)
       if (!RunOne(c, m.Mutate(seeds[i]), "seed" + std::to_string(i) + "-mut" + std::to_string(k))) ++failures;
   }
-  const size_t total = seeds.size() * size_t(1 + c.mutationsPerSeed);
+  size_t total = seeds.size() * size_t(1 + c.mutationsPerSeed);
+  // The corpus kept by the long libFuzzer runs (scripts/reliability fuzz) and the inputs
+  // that once crashed a target, replayed as they are.
+  for (const char* kept : {"corpus", "found"}) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(FuzzDir() / kept / c.name, ec))
+      if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (size_t i = 0; i < files.size() && failures < 5; ++i)
+      if (!RunOne(c, ReadFile(files[i]), std::string(kept) + "-" + files[i].filename().string())) ++failures;
+    total += files.size();
+  }
   std::printf("%s: %zu inputs, %d left out for faults kept in found/\n", c.name, total, g_skipped);
 }
 
@@ -254,6 +273,39 @@ std::vector<std::string> RemoteValuesSeeds() {
           "[1]", "", "{\"b\": tru", R"({"s": {"x": 1}})"};
 }
 
+std::vector<std::string> AdsSettingSeeds() {
+  return {API::Ads::AdsRemoteSetting{}.ToJson(),
+          R"({"IsShowBanner": false, "TimeBetweenShowFull": 0, "MaxClickFull": 2147483647})",
+          R"({"TimeBetweenRefocusShow": -1})",
+          R"({"MaxClickVideo": 1e400, "TimeBetweenShowFull": 20.5})",
+          R"({"IsRefocusShowAds": "yes", "unknown": [1, 2]})",
+          "[]", "", "{\"MaxClickFull\": 3", "null"};
+}
+
+std::vector<std::string> AdsConfigSeeds() {
+  return {"fillRate=0.5\n{}",
+          "rewarded.latency=[0.2,1]\n{\"initLatency\": 0.1, \"countryCode\": \"DE\", \"viewer\": \"close_early\", "
+          "\"rewarded\": {\"fillRate\": 1, \"latency\": [0, 0.5], \"ecpm\": [2, 4]}}",
+          "viewer=watch\n{\"banner\": {\"latency\": [3, 1]}}",
+          "ecpm=[5,1]\n{\"interstitial\": {\"duration\": 601}}",
+          "countryCode=USA\n{\"countryCode\": \"\"}",
+          "seed=18446744073709551616\n{\"seed\": -1, \"bannerRefreshSeconds\": 1e400}",
+          "nonsense\n[1]", "=\n", "appOpen.closeButtonDelay=nan\n{\"appOpen\": null}"};
+}
+
+std::vector<std::string> ReminderRegistrySeeds() {
+  return {"{\"scheduled\":[\n{\"id\":1,\"title\":\"Come back\",\"text\":\"Your gift is ready\","
+          "\"fireTime\":\"2023-11-15T05:13:20.0000000+07:00\",\"channel\":\"default\"}\n]}\n",
+          "{\"scheduled\":[]}",
+          "{\"scheduled\":[{\"id\":2,\"title\":\"a\\u0000b\",\"text\":\"\xc3\xb8\",\"fireTime\":\"2023-11-15T05:13:20+07:00\","
+          "\"channel\":\"\"},{\"id\":2,\"title\":\"dup\",\"text\":\"\",\"fireTime\":\"9999-12-31T23:59:59.9999999+14:00\","
+          "\"channel\":\"x\"}]}",
+          "{\"scheduled\":[{\"id\":-2147483648,\"title\":1}]}",
+          "{\"scheduled\":[{\"id\":424242,\"title\":\"t\",\"text\":\"x\",\"fireTime\":\"0001-01-01T00:00:00.0000000+00:00\","
+          "\"channel\":\"default\"}]}",
+          "not json", "", "{\"scheduled\": {}}"};
+}
+
 const Corpus kCorpora[] = {
     {"Json", fuzz::FuzzJson, JsonSeeds, 20},
     {"DateTime", fuzz::FuzzDateTime, DateTimeSeeds, 60},
@@ -267,6 +319,9 @@ const Corpus kCorpora[] = {
     {"StoredProfile", fuzz::FuzzStoredProfile, StoredProfileSeeds, 10},
     {"Blueprint", fuzz::FuzzBlueprint, BlueprintSeeds, 40},
     {"RemoteValues", fuzz::FuzzRemoteValues, RemoteValuesSeeds, 30},
+    {"AdsSetting", fuzz::FuzzAdsSetting, AdsSettingSeeds, 60},
+    {"AdsConfig", fuzz::FuzzAdsConfig, AdsConfigSeeds, 60},
+    {"ReminderRegistry", fuzz::FuzzReminderRegistry, ReminderRegistrySeeds, 30},
 };
 
 class FuzzCorpus : public ::testing::TestWithParam<Corpus> {

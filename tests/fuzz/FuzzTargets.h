@@ -36,6 +36,15 @@ void FuzzUiScript(const uint8_t* data, size_t size);
 // A remote values file served by the remote-configuration stand-in and published by the
 // remote configuration manager: it always completes and every entry holds text of its type.
 void FuzzRemoteValues(const uint8_t* data, size_t size);
+// The ad settings record (AdsRemoteSetting::FromJson): refusals give a reason, accepted
+// records survive ToJson.
+void FuzzAdsSetting(const uint8_t* data, size_t size);
+// The ad stand-in's settings: the first line as one KEY=VALUE override, the rest as the
+// settings file; errors name the file, accepted values are in their ranges.
+void FuzzAdsConfig(const uint8_t* data, size_t size);
+// The reminder registry (notifications.json) read by the notification stand-in: a refused
+// file is kept aside, an accepted one is written back without losing an entry.
+void FuzzReminderRegistry(const uint8_t* data, size_t size);
 
 // Tears down the worlds the content and data targets keep between inputs.
 void ReleaseFuzzWorlds();

@@ -340,6 +340,102 @@ Attempt TryOpen(const std::string& path, const SqlitePrefs::Options& opt, bool r
   return std::move(a);
 }
 
+// ---- replacing a damaged store ---------------------------------------------------------------
+// <path>.recovering is the replacement while it is written; renamed to <path>.recovered
+// it is complete, and the damaged store may go.
+std::string BuildingName(const std::string& path) { return path + ".recovering"; }
+std::string ReplacementName(const std::string& path) { return path + ".recovered"; }
+
+void RemoveStore(const std::string& p) {
+  std::error_code ec;
+  for (const char* ext : {"", "-wal", "-shm", "-journal"}) fs::remove(p + ext, ec);
+}
+
+// Makes the renames in the store's folder durable.
+void SyncFolder(const std::string& path) {
+  fs::path dir = fs::path(path).parent_path();
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Writes `rows` into a new store at ReplacementName(path), whole or not at all.
+bool BuildReplacement(const std::string& path, const SqlitePrefs::Options& opt, const std::vector<Row>& rows,
+                      std::string* why) {
+  const std::string building = BuildingName(path);
+  RemoveStore(building);
+  RemoveStore(ReplacementName(path));
+  {
+    Attempt b = TryOpen(building, opt, false);
+    if (b.verdict != Verdict::Ok) {
+      *why = b.why;
+      RemoveStore(building);
+      return false;
+    }
+    SqlitePrefs::Impl& d = *b.impl;
+    bool ok = d.Exec("BEGIN IMMEDIATE;") == SQLITE_OK;
+    for (size_t i = 0; ok && i < rows.size(); ++i) {
+      sqlite3_bind_text(d.put, 1, rows[i].first.data(), int(rows[i].first.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(d.put, 2, rows[i].second.tag);
+      BindValue(d.put, 3, rows[i].second);
+      ok = sqlite3_step(d.put) == SQLITE_DONE;
+      sqlite3_reset(d.put);
+      sqlite3_clear_bindings(d.put);
+    }
+    ok = ok && d.Exec("COMMIT;") == SQLITE_OK;
+    // Everything into the main file, so that it can be renamed alone.
+    ok = ok && d.Exec("PRAGMA wal_checkpoint(TRUNCATE);") == SQLITE_OK && d.Exec("PRAGMA journal_mode=DELETE;") == SQLITE_OK;
+    if (!ok) {
+      *why = d.Message();
+      b.impl.reset();
+      RemoveStore(building);
+      return false;
+    }
+  }  // closed: the file is complete and synced
+  RemoveStore(building + "-wal");
+  if (::rename(building.c_str(), ReplacementName(path).c_str()) != 0) {
+    *why = std::strerror(errno);
+    RemoveStore(building);
+    return false;
+  }
+  SyncFolder(path);
+  return true;
+}
+
+// Puts the complete replacement where the store belongs (nothing is there by now).
+bool InstallReplacement(const std::string& path, std::string* why) {
+  if (::rename(ReplacementName(path).c_str(), path.c_str()) != 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  SyncFolder(path);
+  return true;
+}
+
+// A run that stopped while replacing a damaged store: a replacement still being written is
+// dropped (the damaged store is still in place and is salvaged again); a complete one
+// takes the place of the damaged store, which is moved aside first if it is still there.
+void FinishReplacement(const std::string& path, Log& log) {
+  std::error_code ec;
+  RemoveStore(BuildingName(path));
+  if (!fs::exists(ReplacementName(path), ec)) return;
+  std::string why;
+  if (fs::exists(path, ec)) {
+    std::string aside = MoveAside(path, &why);
+    if (aside.empty()) {
+      log.Error("preferences: cannot move the damaged " + path + " aside to finish its replacement: " + why);
+      return;
+    }
+    log.Info("preferences: finishing the replacement of the damaged " + path + "; moved it to " + aside);
+  }
+  // Journal files of the damaged store left behind must not be applied to the replacement.
+  for (const char* ext : {"-wal", "-shm"})
+    if (fs::exists(path + ext, ec)) MoveNoReplace(path + ext, path + ".corrupt-" + UtcStamp() + ext);
+  if (InstallReplacement(path, &why)) log.Info("preferences: put the replacement of the damaged " + path + " in place");
+  else log.Error("preferences: cannot put the replacement of " + path + " in place: " + why);
+}
+
 }  // namespace
 
 SqlitePrefs::SqlitePrefs(std::unique_ptr<Impl> impl, std::string path, Log& log, const Options& options)
@@ -381,6 +477,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, Log& log
   if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
     return inMemory("the profile file is not a file", "it is not a regular file", {});
 
+  FinishReplacement(path, log);
+
   Attempt a;
   for (int attempt = 1;; ++attempt) {
     a = TryOpen(path, opt, false);
@@ -403,34 +501,41 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, Log& log
   }
 
   // Damaged: keep the file for inspection (and for what the rows below miss), start afresh
-  // with every row that could still be read.
+  // with every row that could still be read. The replacement is written whole under another
+  // name before the damaged file moves: a run killed at any moment of this leaves either
+  // the damaged store (salvaged again next time) or the complete replacement, never an
+  // empty store in its place.
   std::vector<Row> salvaged = std::move(a.rows);
   std::string why = a.why;
   a.impl.reset();
+  std::string buildError;
+  if (!BuildReplacement(path, opt, salvaged, &buildError)) {
+    log.Error("preferences: " + path + " is damaged (" + why + ") and no replacement could be written: " + buildError);
+    return inMemory("the profile file is damaged and cannot be replaced", why, std::move(salvaged));
+  }
   std::string moveError;
   std::string aside = MoveAside(path, &moveError);
   if (aside.empty()) {
+    RemoveStore(ReplacementName(path));
     log.Error("preferences: " + path + " is damaged (" + why + ") and could not be moved aside: " + moveError);
     return inMemory("the profile file is damaged and cannot be replaced", why, std::move(salvaged));
   }
   log.Error("preferences: " + path + " was unreadable (" + why + "); moved it to " + aside + " and started a fresh store");
+  if (!InstallReplacement(path, &moveError)) {
+    log.Error("preferences: cannot put the replacement of " + path + " in place: " + moveError);
+    return inMemory("the profile file cannot be replaced", moveError, std::move(salvaged));
+  }
   PruneAside(path, opt.keepAside, log);
   Attempt fresh = TryOpen(path, opt, false);
   if (fresh.verdict != Verdict::Ok) {
-    log.Error("preferences: cannot create " + path + ": " + fresh.why);
+    log.Error("preferences: cannot open the fresh " + path + ": " + fresh.why);
     return inMemory(Reason(fresh.rc, fresh.why), fresh.why, std::move(salvaged));
   }
   auto p = make(std::move(fresh.impl), std::move(fresh.rows));
-  for (auto& [k, v] : salvaged) {
-    p->values_[k] = std::move(v);
-    p->dirty_.insert(k);
-  }
-  p->Flush();
   if (!salvaged.empty())
     log.Warning("preferences: recovered " + std::to_string(p->values_.size()) + " value(s) from the damaged store into " + path);
-  if (p->notice_.empty())  // a failing disk is the more urgent news
-    p->notice_ = salvaged.empty() ? "The saved profile was damaged and could not be read; a copy was kept and a new one started."
-                                  : "The saved profile was damaged; what could be read was recovered and a copy was kept.";
+  p->notice_ = salvaged.empty() ? "The saved profile was damaged and could not be read; a copy was kept and a new one started."
+                                : "The saved profile was damaged; what could be read was recovered and a copy was kept.";
   return p;
 }
 
