@@ -3,7 +3,6 @@
 // the mediation test screen, each photographed. Without a display the test runs itself
 // again under a virtual one.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <iostream>
 #include <optional>
 
+#include "PngPicture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -29,20 +29,10 @@ namespace fs = std::filesystem;
 using API::Ads::AdManager;
 using sdk::ads::AdFormat;
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> px;
-  bool Load(const fs::path& file) {
-    int n = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-    if (!data) return false;
-    px.assign(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
-    return true;
-  }
+struct Picture : eng::test::PngPicture {
   // Whether the pixel (origin bottom left) is near the colour (0..255).
   bool Near(int x, int yFromBottom, int r, int g, int b, int tol = 24) const {
-    const unsigned char* p = &px[(static_cast<size_t>(h - 1 - yFromBottom) * w + x) * 4];
+    const unsigned char* p = At(x, yFromBottom);
     return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
   }
 };

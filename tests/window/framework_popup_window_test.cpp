@@ -2,7 +2,6 @@
 // and its close button, tapped through the UI driver, slides it out and hides it. Without
 // a display the test runs itself again under a virtual one.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <any>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PngPicture.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Modules.h"
@@ -34,27 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HasDisplay() {
-  const char* d = std::getenv("DISPLAY");
-  return d && *d;
-}
+using eng::test::HasDisplay;
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> px;
-  bool Load(const fs::path& file) {
-    int n = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-    if (!data) return false;
-    px.assign(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
-    return true;
-  }
-  // The pixel at a screen point with the origin at the bottom left (UI convention).
-  const unsigned char* At(int x, int yFromBottom) const {
-    int y = h - 1 - yFromBottom;
-    return &px[(static_cast<size_t>(y) * w + x) * 4];
-  }
+struct Picture : eng::test::PngPicture {
   // Whether the point shows the panel's warm cream face.
   bool IsPanel(int x, int yFromBottom) const {
     const unsigned char* p = At(x, yFromBottom);

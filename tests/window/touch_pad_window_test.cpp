@@ -5,7 +5,6 @@
 // again under a virtual one.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PngPicture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -30,22 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HasDisplay() {
-  const char* d = std::getenv("DISPLAY");
-  return d && *d;
-}
+using eng::test::HasDisplay;
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> px;
-  bool Load(const fs::path& file) {
-    int n = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-    if (!data) return false;
-    px.assign(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
-    return true;
-  }
+struct Picture : eng::test::PngPicture {
   // Mean brightness (0 … 255) of a 3 × 3 patch at a point with the origin bottom left.
   float Light(eng::Vector2 p) const {
     float sum = 0;
