@@ -15,6 +15,8 @@
 #include "game/data/SeekerSkinDatabaseTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
+#include "game/match/MapControllerTolvik.h"
+#include "game/match/RoomControllerTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
 
 namespace {
@@ -106,23 +108,34 @@ void SeekerBotControllerTolvik::ChooseNewRoom(int preRoomId) {
   targetObjectIndex = 0;
   curTarget = nullptr;
   auto* gm = GameManagerTolvik::Ins;
-  int pre = preRoomId;
-  for (int draw = 0; gm && draw < MaxRoomDraws; ++draw) {
-    std::optional<BotSeekerMoveData> d = gm->GetRandomRoomObjectAttack(pre);
-    if (!d) break;  // no room to search at all
-    if (!d->RoomTargetObject.empty()) {
-      targetRoomObject = std::move(d);
-      const int n = static_cast<int>(targetRoomObject->RoomTargetObject.size());
-      randomTargetId = world().random().Range(0, n);
-      numNeedAttack = world().random().Range(1, 3);
-      WalkToTarget();
-      return;
-    }
-    pre = d->RoomId;  // an empty room: the next draw refuses it
+  std::optional<BotSeekerMoveData> d = gm ? gm->GetRandomRoomObjectAttack(preRoomId) : std::nullopt;
+  // A room with nothing to strike: another room that has something, drawn uniformly.
+  if (d && d->RoomTargetObject.empty()) d = AnotherRoomWithTargets(d->RoomId);
+  if (!d || d->RoomTargetObject.empty()) {
+    // Nothing to search anywhere: wander, and choose again next frame.
+    targetRoomObject.reset();
+    RandomMove();
+    return;
   }
-  // Nothing to search this frame: wander, and draw again next frame.
-  targetRoomObject.reset();
-  RandomMove();
+  targetRoomObject = std::move(d);
+  const int n = static_cast<int>(targetRoomObject->RoomTargetObject.size());
+  randomTargetId = world().random().Range(0, n);
+  numNeedAttack = world().random().Range(1, 3);
+  WalkToTarget();
+}
+
+std::optional<BotSeekerMoveData> SeekerBotControllerTolvik::AnotherRoomWithTargets(int emptyRoomId) const {
+  auto* gm = GameManagerTolvik::Ins;
+  MapControllerTolvik* map = gm ? gm->CurMap() : nullptr;
+  if (!map) return std::nullopt;
+  std::vector<RoomControllerTolvik*> candidates;
+  for (auto* room : map->rooms)
+    if (room->roomId != emptyRoomId && !room->GetObjectPos().empty()) candidates.push_back(room);
+  if (candidates.empty()) return std::nullopt;
+  RoomControllerTolvik* room = candidates[static_cast<size_t>(world().random().Range(0, static_cast<int>(candidates.size())))];
+  BotSeekerMoveData d;
+  d.RoomId = room->roomId;
+  return gm->UpdateMoveData(d);
 }
 
 std::optional<eng::Vector3> SeekerBotControllerTolvik::RoomTarget() const {

@@ -34,8 +34,6 @@ class SeekerBotControllerTolvik : public BaseBotControllerTolvik, public IBaseSe
   static constexpr float SeeRangeWithItem = 0.5f;
   // Seconds between chat bubbles before the hunt.
   static constexpr float ChatMin = 1, ChatMax = 2;
-  // Room draws in one frame before the bot gives up and wanders for the frame.
-  static constexpr int MaxRoomDraws = 8;
   // A found object is the chosen target when it stands this close to the target's place.
   static constexpr float SameTargetDistance = 0.01f;
   static constexpr size_t ImpactEffect = 0;
@@ -87,6 +85,7 @@ class SeekerBotControllerTolvik : public BaseBotControllerTolvik, public IBaseSe
  private:
   void WaitShowMoreText();
   void ChooseNewRoom(int preRoomId);
+  std::optional<BotSeekerMoveData> AnotherRoomWithTargets(int emptyRoomId) const;
   void WalkToTarget();
   void MoveTo(eng::Vector3 pos);
   void Sweep(float range);
