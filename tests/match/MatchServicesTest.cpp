@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchTestSupport.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -204,4 +205,21 @@ TEST(MatchServices, PowerUpDropsAndItsFogEndsWithTheMatch) {
     mw.test().StepSeconds(12);
     EXPECT_EQ(gfx.fogMode, eng::FogMode::Off);
   }
+}
+
+// The settings popup pauses the time-warning sound and resumes it; without one nothing
+// happens.
+TEST(MatchServices, SettingsPauseAndResumeTheTimeWarning) {
+  MatchWorld mw(37);
+  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
+  ASSERT_TRUE(UntilPlaying(mw));
+  mw.gm->OnPauseGame(true);  // no warning yet
+  EXPECT_EQ(mw.gm->warningSFX, nullptr);
+  mw.gm->PlayWarringTimeSFX();
+  eng::AudioSource* warning = mw.gm->warningSFX;
+  ASSERT_NE(warning, nullptr);
+  mw.gm->OnPauseGame(true);
+  EXPECT_TRUE(warning->isPaused());
+  mw.gm->OnPauseGame(false);
+  EXPECT_TRUE(warning->isPlaying());
 }
