@@ -194,11 +194,15 @@ void GameManagerTolvik::OnHiderGetItem() {
 
 eng::Routine GameManagerTolvik::HiderItemFog() {
   co_await eng::WaitForSeconds(kHiderItemTime);
-  StopHiderItem();
+  EndHiderItem();
 }
 
 void GameManagerTolvik::StopHiderItem() {
   StopCoroutine(useItemCountDown);
+  EndHiderItem();
+}
+
+void GameManagerTolvik::EndHiderItem() {
   if (!hiderItemOn) return;
   hiderItemOn = false;
   TurnOnOffItem(seekers, false);
