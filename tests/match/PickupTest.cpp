@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "MatchTestSupport.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
+#include "game/api/SoundIds.h"
+#include "game/api/SoundManager.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/TutorialSteps.h"
 #include "game/match/CollectItemControllerTolvik.h"
@@ -26,6 +29,18 @@ bool UntilPlaying(MatchWorld& mw) {
   bool started = false;
   mw.gm->StartGame.Add([&] { started = true; });
   return mw.test().StepUntil([&] { return started; }, 20);
+}
+
+// Whether effect `sfx` is playing placed (3D) at `at`.
+bool PlayingPlacedAt(int sfx, eng::Vector3 at) {
+  auto* sound = API::Sound::SoundManager::Ins;
+  for (auto& ref : sound->sourcePool) {
+    eng::AudioSource* s = ref.get();
+    if (s && s->isPlaying() && s->clip() == sound->sfxClips[static_cast<size_t>(sfx)] && s->spatialBlend() == 1.0f &&
+        (s->transform()->position() - at).magnitude() < 1e-3f)
+      return true;
+  }
+  return false;
 }
 
 // The burst effects the pool has lent out right now.
@@ -87,6 +102,7 @@ TEST(Pickups, WhoTakesACollectibleItem) {
       for (auto* b : mw.pool->objectsPool[PoolManagerTolvik::PickupEffectPoolId])
         burstAtItem |= b->gameObject()->activeSelf() && (b->transform()->position() - at).magnitude() < 1e-4f;
       EXPECT_TRUE(burstAtItem);
+      EXPECT_TRUE(PlayingPlacedAt(API::Sound::SfxId::PickupTaken, at)) << "the pickup sound where the item stood";
       EXPECT_FALSE(item->TryCollect(toucher)) << "an item is taken once";
     }
   }
@@ -155,6 +171,7 @@ TEST(Pickups, HeartTakenWhileFallingVanishesAtOnceAndIsPooledLater) {
   EXPECT_FALSE(heart->itemRenderer->enabled());
   EXPECT_FALSE(heart->itemCollider->enabled());
   EXPECT_EQ(ActiveBursts(), bursts + 1);
+  EXPECT_TRUE(PlayingPlacedAt(API::Sound::SfxId::PickupTaken, heart->transform()->position()));
   EXPECT_FALSE(heart->TryTake(mw.player->gameObject())) << "taken once";
   mw.test().StepSeconds(0.3);
   EXPECT_FLOAT_EQ(heart->transform()->localPosition().y, y) << "the fall stopped";
