@@ -151,3 +151,21 @@ TEST(MatchSeries, NothingCarriesOverFromOneMatchToTheNextAndTheHudHearsEachMatch
   EXPECT_EQ(played, 5);
   EXPECT_GE(kinds.size(), 2u) << "every match draws its collectible kind";
 }
+
+// A seeker is counted once its bot exists: with no seeker template in the pool the match
+// has only the player seeker, and the HUD hears that.
+TEST(MatchCounts, SeekersAreCountedOnlyOnceTheirBotsExist) {
+  matchtest::MatchWorld mw(78);
+  mw.pool->poolObjectPrefabs[PoolManagerTolvik::SeekerBotPoolId] = {};
+  ASSERT_TRUE(mw.Boot());
+  std::vector<int> seekersHeard;
+  mw.gm->OnHiderFound.Add([&](int, int seekers) { seekersHeard.push_back(seekers); });
+  mw.gm->fixedRole = Team::Seeker;
+  mw.gm->OnPlayButtonClick(kHouse);
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.player->roleSetups == 1; }, 30));
+  EXPECT_TRUE(mw.SeekerBots().empty());
+  EXPECT_EQ(mw.gm->numSeekers, 1) << "the player only";
+  ASSERT_FALSE(seekersHeard.empty());
+  EXPECT_EQ(seekersHeard.back(), 1);
+  for (int s : seekersHeard) EXPECT_LE(s, 1) << "a seeker that never spawned was reported";
+}
