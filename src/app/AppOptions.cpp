@@ -82,6 +82,7 @@ std::string UsageText() {
          "  --remote-fetch-fails every remote fetch fails (the defaults apply)\n"
          "  --profile-churn      developer: write every kind of profile change in a loop (crash harness)\n"
          "  --ack-log FILE       with --profile-churn: append each change's number once it is saved\n"
+         "  --version            print the game's version and exit\n"
          "  --help               this text\n"
          "exit status:\n"
          "  0  the run did what was asked\n"
@@ -120,6 +121,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     };
     if (a == "--headless") o.headless = true;
     else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--mute") o.mute = true;
     else if (a == "--quiet") o.debugLog = false;

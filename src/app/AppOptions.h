@@ -11,6 +11,7 @@ namespace app {
 struct AppOptions {
   bool headless = false;
   bool help = false;
+  bool version = false;  // print the version and exit
   long long frames = -1;
   double seconds = -1;
   uint64_t seed = 0;

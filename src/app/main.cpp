@@ -29,15 +29,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Content next to the executable's build folder first (generated assets), then the source
-// tree's content folder.
-std::vector<fs::path> FindContentRoots() {
+// Where the game's content is. An installed game (bin/hideseek next to
+// share/tolvik-hideseek/) uses only the content installed with it, wherever the prefix is;
+// a game run from its build folder uses the build's generated content and then the source
+// tree's content folder. HS_GENERATED_CONTENT_DIR and HS_CONTENT_DIR come first when set.
+std::vector<fs::path> FindContentRoots(const char* argv0) {
   std::vector<fs::path> roots;
   if (const char* g = std::getenv("HS_GENERATED_CONTENT_DIR")) roots.emplace_back(g);
+  if (const char* c = std::getenv("HS_CONTENT_DIR")) roots.emplace_back(c);
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  const fs::path share = exe.parent_path().parent_path() / "share" / "tolvik-hideseek";
+  if (!exe.empty() && fs::is_directory(share / "content", ec)) {
+    roots.push_back(share / "generated");
+    roots.push_back(share / "content");
+    return roots;
+  }
 #ifdef HS_GENERATED_CONTENT_DIR_DEFAULT
   roots.emplace_back(HS_GENERATED_CONTENT_DIR_DEFAULT);
 #endif
-  if (const char* c = std::getenv("HS_CONTENT_DIR")) roots.emplace_back(c);
 #ifdef HS_CONTENT_DIR_DEFAULT
   roots.emplace_back(HS_CONTENT_DIR_DEFAULT);
 #endif
@@ -59,6 +70,10 @@ int main(int argc, char** argv) {
   app::AppOptions opt = *parsed;
   if (opt.help) {
     std::fputs(app::UsageText().c_str(), stdout);
+    return Exit::Ok;
+  }
+  if (opt.version) {
+    std::printf("Tolvik Hide & Seek %s\n", HS_VERSION);
     return Exit::Ok;
   }
   std::error_code ec;
@@ -95,7 +110,7 @@ int main(int argc, char** argv) {
 
   eng::WorldConfig cfg;
   cfg.dataDir = dataDir;
-  cfg.contentRoots = FindContentRoots();
+  cfg.contentRoots = FindContentRoots(argv[0]);
   cfg.seed = opt.seedGiven ? opt.seed
                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   if (!app::CheckSdkSettings(opt, cfg.dataDir.string(), &error)) {
@@ -104,6 +119,11 @@ int main(int argc, char** argv) {
   }
   eng::World world(cfg, *platform);
   world.log().SetEnabled(opt.debugLog);
+  {
+    std::string roots;
+    for (const auto& r : cfg.contentRoots) roots += (roots.empty() ? "" : ", ") + r.string();
+    world.log().Info("Tolvik Hide & Seek " HS_VERSION "; content from " + roots);
+  }
   try {
     app::RegisterModules(world, opt);
   } catch (const std::logic_error& e) {
