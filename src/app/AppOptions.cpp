@@ -63,7 +63,10 @@ std::string UsageText() {
          "  --script FILE        drive the screens with a script (tap, type, drag, wait, screenshot, assert);\n"
          "                       exits 1 naming the failed step\n"
          "  --map N              start a match on map N (0 = the first map) instead of the Home screen\n"
-         "  --role hider|seeker  with --map: the side to play (default hider)\n"
+         "  --role hider|seeker  with --map or --blueprint: the side to play (default hider)\n"
+         "  --blueprint FILE     check a map blueprint of your own (docs/MAPS.md) and play it as the\n"
+         "                       catalogue map its \"mapName\" names; problems are listed as\n"
+         "                       FILE: /path: what is wrong (exit 2)\n"
          "  --gallery            show every skin with its parts and hammer, and every room object\n"
          "  --width W --height H window size (default 1280 x 720)\n"
          "  --safe-area L,B,R,T  simulate a phone's notch and bars: pixels covered at the left, bottom,\n"
@@ -177,6 +180,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       long long m = 0;
       if (!ParseNumber(*v, 0LL, 999LL, &m)) return bad(*v, "a map number, 0 or more");
       o.map = static_cast<int>(m);
+    } else if (a == "--blueprint") {
+      const std::string* v = value("a map blueprint file");
+      if (!v) return std::nullopt;
+      if (v->empty()) return bad(*v, "a file name");
+      o.blueprint = *v;
     } else if (a == "--role") {
       auto v = value("hider or seeker");
       if (!v) return std::nullopt;
@@ -229,6 +237,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       return std::nullopt;
     }
   }
+  if (!o.blueprint.empty() && (o.map >= 0 || !sceneFlag.empty())) {
+    *error = std::string("--blueprint and ") + (o.map >= 0 ? "--map" : sceneFlag) +
+             " cannot go together: the blueprint names the map it is played as";
+    return std::nullopt;
+  }
   if (o.map >= 0 && !sceneFlag.empty()) {
     *error = "--map and " + sceneFlag + " cannot go together: a match is played in the main scene";
     return std::nullopt;
@@ -237,12 +250,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     *error = "--ack-log only applies with --profile-churn";
     return std::nullopt;
   }
-  if (o.profileChurn && (o.map >= 0 || !o.script.empty() || !sceneFlag.empty())) {
-    *error = "--profile-churn runs on the Home screen alone: not with --map, --script, --scene or --gallery";
+  if (o.profileChurn && (o.map >= 0 || !o.blueprint.empty() || !o.script.empty() || !sceneFlag.empty())) {
+    *error = "--profile-churn runs on the Home screen alone: not with --map, --blueprint, --script, --scene or --gallery";
     return std::nullopt;
   }
-  if (roleGiven && o.map < 0) {
-    *error = "--role only applies with --map";
+  if (roleGiven && o.map < 0 && o.blueprint.empty()) {
+    *error = "--role only applies with --map or --blueprint";
     return std::nullopt;
   }
   return o;

@@ -22,6 +22,7 @@ struct AppOptions {
   std::string script;  // UI driver script to run
   int map = -1;        // start a match on this map row at once (-1: the Home screen)
   bool seeker = false; // with --map: play the seeker side
+  std::string blueprint;  // a player's map blueprint to check and play (docs/MAPS.md)
   int width = 1280;
   int height = 720;
   std::array<int, 4> safeArea{};  // pixels covered at the left, bottom, right and top edges

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "AppOptions.h"
@@ -24,6 +25,7 @@
 #if HS_HAVE_GAME_DATA
 #include "ProfileChurn.h"
 #endif
+#include "UserBlueprint.h"
 
 namespace fs = std::filesystem;
 
@@ -117,6 +119,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hideseek: %s\n", error.c_str());
     return 2;
   }
+  // A player's own map: checked before anything starts, played in place of its catalogue map.
+  std::optional<app::UserMap> userMap;
+  if (!opt.blueprint.empty()) {
+    std::vector<std::string> problems;
+    userMap = app::BuildUserBlueprint(opt.blueprint, cfg.contentRoots, dataDir, &problems);
+    if (!userMap) {
+      for (const std::string& p : problems) std::fprintf(stderr, "%s\n", eng::Log::Bounded(p).c_str());
+      return fail(Exit::BadArguments, "--blueprint " + eng::Quoted(opt.blueprint) + ": " + std::to_string(problems.size()) +
+                                          " problem(s); nothing was played");
+    }
+    for (const std::string& w : userMap->warnings) std::fprintf(stderr, "warning: %s\n", eng::Log::Bounded(w).c_str());
+    cfg.contentRoots.insert(cfg.contentRoots.begin(), userMap->contentRoot);
+    opt.map = userMap->mapIndex;
+  }
   eng::World world(cfg, *platform);
   world.log().SetEnabled(opt.debugLog);
   {
@@ -137,6 +153,17 @@ int main(int argc, char** argv) {
     if (!world.resources().ResolveFile(opt.scene, {".json"}))
       return fail(Exit::BadArguments, "--scene " + eng::Quoted(opt.scene) + ": no such scene in the content folders");
     world.scenes().SetBuildList({opt.scene});
+  }
+  if (userMap) {
+    std::vector<std::string> list = world.scenes().buildList();
+    if (userMap->buildIndex < 0 || userMap->buildIndex >= static_cast<int>(list.size()))
+      return fail(Exit::BrokenContent, "the scene list has no entry " + std::to_string(userMap->buildIndex) +
+                                           " for the map the blueprint is played as");
+    world.log().Info("blueprint " + eng::Quoted(opt.blueprint) + " plays as map " + std::to_string(userMap->mapIndex) +
+                     ": build index " + std::to_string(userMap->buildIndex) + " is " + userMap->scenePath + " instead of " +
+                     list[size_t(userMap->buildIndex)]);
+    list[size_t(userMap->buildIndex)] = userMap->scenePath;
+    world.scenes().SetBuildList(std::move(list));
   }
   if (!world.scenes().LoadScene(0))
     return fail(Exit::BrokenContent, "the first scene could not be loaded (see the log above)");
