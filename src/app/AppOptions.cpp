@@ -71,7 +71,9 @@ std::string UsageText() {
          "  --width W --height H window size (default 1280 x 720)\n"
          "  --safe-area L,B,R,T  simulate a phone's notch and bars: pixels covered at the left, bottom,\n"
          "                       right and top edges (default: the whole window is safe)\n"
-         "  --fullscreen         fullscreen window\n"
+         "  --fullscreen         fullscreen window (F11 or Alt+Enter switch it while playing; the\n"
+         "                       window's size, place and fullscreen state are remembered in\n"
+         "                       DIR/window.json)\n"
          "  --mute               no sound\n"
          "  --ads-config FILE    settings of the ad stand-in (fill rate, latency, viewer ...; see docs/ADS.md);\n"
          "                       default: ads.json in the data folder when it exists\n"
@@ -217,6 +219,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       long long px = 0;
       if (!ParseNumber(*v, 64LL, 16384LL, &px)) return bad(*v, "a size in pixels from 64 to 16384");
       (a == "--width" ? o.width : o.height) = static_cast<int>(px);
+      o.sizeGiven = true;
     } else if (a == "--safe-area") {
       auto v = value("four pixel insets L,B,R,T");
       if (!v) return std::nullopt;

@@ -25,6 +25,7 @@ struct AppOptions {
   std::string blueprint;  // a player's map blueprint to check and play (docs/MAPS.md)
   int width = 1280;
   int height = 720;
+  bool sizeGiven = false;  // --width or --height: over the remembered window size
   std::array<int, 4> safeArea{};  // pixels covered at the left, bottom, right and top edges
   bool fullscreen = false;
   bool mute = false;

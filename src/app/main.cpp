@@ -26,6 +26,7 @@
 #include "ProfileChurn.h"
 #endif
 #include "UserBlueprint.h"
+#include "WindowPlacementFile.h"
 
 namespace fs = std::filesystem;
 
@@ -98,6 +99,23 @@ int main(int argc, char** argv) {
   popts.height = opt.height;
   popts.fullscreen = opt.fullscreen;
   popts.mute = opt.mute;
+  // The window comes back where and how big the player left it, unless the command line says.
+  const fs::path placementFile = dataDir / "window.json";
+  if (!opt.headless) {
+    std::string why;
+    if (auto p = app::ReadWindowPlacement(placementFile, &why)) {
+      if (!opt.sizeGiven) {
+        popts.width = p->width;
+        popts.height = p->height;
+      }
+      popts.positioned = p->positioned;
+      popts.x = p->x;
+      popts.y = p->y;
+      popts.fullscreen = opt.fullscreen || p->fullscreen;
+    } else if (!why.empty()) {
+      std::fprintf(stderr, "hideseek: %s; the window opens at its default size\n", eng::Log::Bounded(why).c_str());
+    }
+  }
   std::unique_ptr<eng::Platform> platform;
   if (!opt.headless) {
     platform = app::CreateWindowedPlatform(popts, &error);
@@ -203,6 +221,12 @@ int main(int argc, char** argv) {
   if (opt.headless && opt.frames < 0 && opt.seconds < 0 && opt.script.empty())
     world.log().Info("headless run with no --frames or --seconds: runs until the game quits (Ctrl+C to stop)");
   int rc = eng::RunLoop(world, *platform, loop);
+  if (eng::WindowPlacement placed; !opt.headless && platform->Placement(&placed)) {
+    std::string why;
+    if (placed.width >= app::kMinWindowSide && placed.height >= app::kMinWindowSide &&
+        !app::WriteWindowPlacement(placementFile, placed, &why))
+      world.log().Warning("the window's placement is not remembered: " + why);
+  }
   // The game itself ended the run for a reason (a broken catalogue, a map that cannot be played).
   if (world.exitCode() != Exit::Ok) return fail(world.exitCode(), world.exitReason());
 #if HS_HAVE_UI
