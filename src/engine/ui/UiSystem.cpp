@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Platform.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiNodeCache.h"
 
 namespace eng {
@@ -140,6 +142,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
   ctx.out = &out;
   ctx.fonts = fonts_;
   ctx.time = world_.time().unscaledTime;
+  ctx.textScale = textScale_;
   Walk([&](const Visit& v) {
     ctx.alpha = v.alpha;
     ctx.clip = v.clip;
@@ -162,6 +165,22 @@ std::vector<Graphic*> UiSystem::VisibleGraphics() {
     if (r.width <= 0.5f || r.height <= 0.5f) return;
     out.push_back(v.g);
   });
+  return out;
+}
+
+void UiSystem::SetTextScale(float scale) {
+  const float s = Mathf::Clamp(std::isfinite(scale) ? scale : 1.0f, 0.5f, 2.0f);
+  if (s == textScale_) return;
+  textScale_ = s;
+  InvalidateLayout();
+}
+
+std::vector<Text*> UiSystem::ClippedTexts() {
+  UiDrawList scratch;
+  BuildDrawList(scratch);  // lays every visible text out at the current size
+  std::vector<Text*> out;
+  for (Graphic* g : VisibleGraphics())
+    if (auto* t = dynamic_cast<Text*>(g); t && t->overflowsRect()) out.push_back(t);
   return out;
 }
 
