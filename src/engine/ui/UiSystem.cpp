@@ -150,6 +150,38 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     ctx.pixelScale = v.scale;
     v.g->Populate(ctx);
   });
+  DrawFocusRing(out);
+}
+
+// The keyboard focus: a bright frame with a dark edge around the focused control, over
+// everything else.
+void UiSystem::DrawFocusRing(UiDrawList& out) {
+  GameObject* go = events_->focused();
+  if (!go || !go->activeInHierarchy()) return;
+  auto* rt = go->GetComponent<RectTransform>();
+  if (!rt) return;
+  const Rect r = rt->worldRect();
+  auto frame = [&](float gap, float width, Color c) {
+    const float x0 = r.x - gap - width, y0 = r.y - gap - width, x1 = r.xMax() + gap + width, y1 = r.yMax() + gap + width;
+    const Rect bars[] = {{x0, y0, x1 - x0, width}, {x0, y1 - width, x1 - x0, width},
+                         {x0, y0 + width, width, y1 - y0 - 2 * width}, {x1 - width, y0 + width, width, y1 - y0 - 2 * width}};
+    for (const Rect& b : bars) {
+      UiDrawItem q;
+      q.corners[0] = {b.x, b.y};
+      q.corners[1] = {b.x, b.yMax()};
+      q.corners[2] = {b.xMax(), b.yMax()};
+      q.corners[3] = {b.xMax(), b.y};
+      q.uv[0] = {0, 0};
+      q.uv[1] = {0, 1};
+      q.uv[2] = {1, 1};
+      q.uv[3] = {1, 0};
+      q.color = c;
+      out.push_back(q);
+    }
+  };
+  const float px = std::max(2.0f, std::round(std::min(screenSize().x, screenSize().y) / 180));
+  frame(px * 1.5f, px * 0.6f, Color{0.1f, 0.05f, 0.2f, 0.75f});
+  frame(px * 0.5f, px, Color{1.0f, 0.85f, 0.2f, 1});
 }
 
 std::vector<Graphic*> UiSystem::VisibleGraphics() {

@@ -78,6 +78,7 @@ class UiSystem {
     float scale;
   };
   void Walk(const std::function<void(const Visit&)>& fn);
+  void DrawFocusRing(UiDrawList& out);
 
   World& world_;
   std::vector<Canvas*> canvases_;
