@@ -342,8 +342,12 @@ TEST_F(NavigationTest, ArrowsMoveTheFocusReturnPressesEscapeGoesBack) {
   events().navigationAllowed = [&] { return allowed; };
   Key(KeyCode::RightArrow);
   Key(KeyCode::Return);
+  Key(KeyCode::GamepadEast);  // B is the game's then (a jump), not back
   EXPECT_EQ(events().focused(), nullptr);
   EXPECT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(backs, 2);
+  Key(KeyCode::Escape);  // but Escape still goes back: the pause
+  EXPECT_EQ(backs, 3);
   allowed = true;
   Key(KeyCode::Return);  // Return with no focus takes one first
   EXPECT_NE(events().focused(), nullptr);

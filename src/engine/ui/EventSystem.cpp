@@ -311,7 +311,9 @@ void EventSystem::ProcessNavigation(Input& in) {
   // A focused control that went away (its screen closed) gives the focus up.
   if (GameObject* f = focused_.get(); f && (!f->activeInHierarchy() || !ui_.IsVisible(f))) focused_.reset();
   if (navigationAllowed && !navigationAllowed()) {
+    // The keys steer the game; Escape and the pad's Start still go back (the pause).
     focused_.reset();
+    if ((in.GetKeyDown(K::Escape) || in.GetKeyDown(K::GamepadStart)) && onBack) onBack();
     return;
   }
   // A text field being edited takes the keys.
@@ -330,7 +332,7 @@ void EventSystem::ProcessNavigation(Input& in) {
   if ((in.GetKeyDown(K::Return) && !alt) || in.GetKeyDown(K::GamepadSouth)) {
     if (!PressFocused()) MoveFocus({0, 0});
   }
-  if ((in.GetKeyDown(K::Escape) || in.GetKeyDown(K::GamepadEast)) && onBack) onBack();
+  if ((in.GetKeyDown(K::Escape) || in.GetKeyDown(K::GamepadEast) || in.GetKeyDown(K::GamepadStart)) && onBack) onBack();
 }
 
 bool EventSystem::IsPointOverControl(Vector2 screen) const { return ui_.Raycast(screen) != nullptr; }

@@ -56,7 +56,7 @@ class EventSystem {
   // ---- keyboard and gamepad navigation -------------------------------------------------------
   // Arrow keys and the D-pad move the focus to the nearest control in that direction,
   // Return / Enter and the pad's south button (A) press the focused one, Escape and the
-  // pad's east button (B) go back. The focus is drawn as a ring around the control.
+  // pad's east button (B) or Start go back. The focus is drawn as a ring around the control.
   // Controls that can take the focus: visible, interactable buttons that are on top at
   // their centre (a popup's blocker keeps the screens below it out of reach).
   GameObject* focused() const { return focused_.get(); }
@@ -70,7 +70,7 @@ class EventSystem {
   bool Click(GameObject* go);
   std::vector<GameObject*> FocusCandidates();
   // Whether the keys navigate at all right now (the game turns it off while the keys
-  // steer the player). Unset: always.
+  // steer the player; Escape and the pad's Start still go back then). Unset: always.
   std::function<bool()> navigationAllowed;
   // What Escape / B does; true when it was used. Unset: nothing.
   std::function<bool()> onBack;
