@@ -310,6 +310,7 @@ void EventSystem::ProcessNavigation(Input& in) {
   using K = KeyCode;
   // A focused control that went away (its screen closed) gives the focus up.
   if (GameObject* f = focused_.get(); f && (!f->activeInHierarchy() || !ui_.IsVisible(f))) focused_.reset();
+  if (navigationSuspended) return;
   if (navigationAllowed && !navigationAllowed()) {
     // The keys steer the game; Escape and the pad's Start still go back (the pause).
     focused_.reset();

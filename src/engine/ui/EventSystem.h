@@ -74,6 +74,9 @@ class EventSystem {
   std::function<bool()> navigationAllowed;
   // What Escape / B does; true when it was used. Unset: nothing.
   std::function<bool()> onBack;
+  // While set, the keys do nothing here at all, back included (a control waiting for the
+  // player to press the key it will bind).
+  bool navigationSuspended = false;
 
  private:
   struct Pointer {

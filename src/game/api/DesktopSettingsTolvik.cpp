@@ -33,20 +33,20 @@ struct KeyInfo {
   const char* name;
 };
 constexpr KeyInfo kNamedKeys[] = {
-    {K::Backspace, "Backspace"}, {K::Tab, "Tab"},         {K::Return, "Enter"},       {K::Escape, "Escape"},
+    {K::Backspace, "Bksp"}, {K::Tab, "Tab"},         {K::Return, "Enter"},       {K::Escape, "Escape"},
     {K::Space, "Space"},         {K::Quote, "'"},         {K::Comma, ","},            {K::Minus, "-"},
     {K::Period, "."},            {K::Slash, "/"},         {K::Semicolon, ";"},        {K::Equals, "="},
     {K::LeftBracket, "["},       {K::Backslash, "\\"},    {K::RightBracket, "]"},     {K::BackQuote, "`"},
     {K::Delete, "Delete"},       {K::UpArrow, "Up"},      {K::DownArrow, "Down"},     {K::RightArrow, "Right"},
     {K::LeftArrow, "Left"},      {K::Insert, "Insert"},   {K::Home, "Home"},          {K::End, "End"},
-    {K::PageUp, "Page up"},      {K::PageDown, "Page down"}, {K::RightShift, "Right shift"},
-    {K::LeftShift, "Left shift"}, {K::RightControl, "Right ctrl"}, {K::LeftControl, "Left ctrl"},
-    {K::RightAlt, "Right alt"},  {K::LeftAlt, "Left alt"}, {K::Mouse0, "Left mouse"},  {K::Mouse1, "Right mouse"},
-    {K::Mouse2, "Middle mouse"}, {K::GamepadSouth, "Pad A"}, {K::GamepadEast, "Pad B"}, {K::GamepadWest, "Pad X"},
+    {K::PageUp, "PgUp"},      {K::PageDown, "PgDn"}, {K::RightShift, "R Shift"},
+    {K::LeftShift, "L Shift"}, {K::RightControl, "R Ctrl"}, {K::LeftControl, "L Ctrl"},
+    {K::RightAlt, "R Alt"},  {K::LeftAlt, "L Alt"}, {K::Mouse0, "Mouse L"},  {K::Mouse1, "Mouse R"},
+    {K::Mouse2, "Mouse M"}, {K::GamepadSouth, "Pad A"}, {K::GamepadEast, "Pad B"}, {K::GamepadWest, "Pad X"},
     {K::GamepadNorth, "Pad Y"},  {K::GamepadBack, "Pad Back"}, {K::GamepadGuide, "Pad Guide"},
     {K::GamepadStart, "Pad Start"}, {K::GamepadLeftStick, "Pad L3"}, {K::GamepadRightStick, "Pad R3"},
     {K::GamepadLeftShoulder, "Pad LB"}, {K::GamepadRightShoulder, "Pad RB"}, {K::GamepadDpadUp, "D-pad up"},
-    {K::GamepadDpadDown, "D-pad down"}, {K::GamepadDpadLeft, "D-pad left"}, {K::GamepadDpadRight, "D-pad right"},
+    {K::GamepadDpadDown, "D-pad dn"}, {K::GamepadDpadLeft, "D-pad L"}, {K::GamepadDpadRight, "D-pad R"},
 };
 
 bool IsKnownKey(K k) {

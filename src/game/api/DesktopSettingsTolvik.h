@@ -55,7 +55,8 @@ class DesktopSettingsTolvik {
   bool Held(eng::Input& in, Action a) const;
 
   static const char* ActionName(Action a);  // "Move up", "Swing the hammer", ...
-  static std::string KeyName(eng::KeyCode k);  // "W", "Space", "Right mouse", "Pad A", "—"
+  // A short name that fits a key button: "W", "Space", "Mouse R", "Pad A", "—" (unbound).
+  static std::string KeyName(eng::KeyCode k);
   static bool IsGamepadKey(eng::KeyCode k);
   // The stored form of the bindings ("MoveUp=119,273,363;...") and its reader; a text that
   // cannot be used leaves `out` at the defaults and says why.
