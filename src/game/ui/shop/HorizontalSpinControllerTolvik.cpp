@@ -63,7 +63,8 @@ bool HorizontalSpinControllerTolvik::Setup(std::vector<SpinData> candidates, std
 }
 
 float HorizontalSpinControllerTolvik::StepTime(int i, int steps) {
-  // 0.05 s, then 0.01 s longer each step over twenty steps, then 0.05 s longer each step.
+  // 0.05 s until step steps − 30, then 0.01 s longer each step over twenty steps (0.06 …
+  // 0.25), then 0.05 s longer each step over the last nine (0.30 … 0.70).
   float t = 0.05f;
   for (int j = 0; j <= i; ++j) {
     if (j > steps - 10)
@@ -91,12 +92,8 @@ eng::Routine HorizontalSpinControllerTolvik::Spin() {
   const int P = static_cast<int>(movePos.size());
   const int L = static_cast<int>(listData.size());
   auto pos = [this](int slot) { return movePos[static_cast<size_t>(slot)]->transform()->position(); };
-  float t = 0.05f;
   for (int i = 0; i < moveTime; ++i) {
-    if (i > moveTime - 10)
-      t += 0.05f;
-    else if (i > moveTime - 30)
-      t += 0.01f;
+    const float t = StepTime(i, moveTime);
     for (RollItemControllerTolvik* w : spinItem) {
       int target = w->moveToId - 1;
       if (target < 0) {
