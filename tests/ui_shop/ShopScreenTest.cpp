@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/api/AdManager.h"
 #include "game/characters/AnimModelControllerTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/GameplayConstantTolvik.h"
@@ -25,6 +26,8 @@
 #include "game/ui/shop/ShopScrollArrowControllerTolvik.h"
 #include "game/ui/shop/ShopUIControllerTolvik.h"
 #include "game/ui/shop/SkinRollPopupControllerTolvik.h"
+
+#include "sdk/ads/AdsSimulator.h"
 
 using shoptest::ShopWorld;
 
@@ -467,4 +470,45 @@ TEST(Shop, OpeningBlocksHandlersAndLeavingGoesHomeOnce) {
   ASSERT_NE(home, nullptr);
   EXPECT_EQ(home->inits.size(), 1u);
   EXPECT_TRUE(Shown(home));
+}
+
+// Through the ad manager: a video watched to the end counts and pays its gem only when it
+// ends; one closed early (or none to show) changes nothing.
+TEST(Shop, VideoClosedEarlyChangesNothing) {
+  struct Case {
+    sdk::ads::Viewer viewer;
+    int counted;
+  } cases[] = {{sdk::ads::Viewer::Watch, 1}, {sdk::ads::Viewer::CloseEarly, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.counted ? "watched" : "closed early");
+    ShopWorld sw(5);
+    auto* sim = sw.world().GetService<sdk::ads::AdsSimulator>();
+    ASSERT_NE(sim, nullptr);
+    sdk::ads::AdsSimulatorConfig cfg = sim->config();
+    cfg.initLatency = 0.1;
+    cfg.viewer = c.viewer;
+    cfg.closeEarlyAfter = 0.3;
+    cfg.rewarded.fillRate = 1;
+    cfg.rewarded.displayFailRate = 0;
+    cfg.rewarded.minLatency = cfg.rewarded.maxLatency = 0.2;
+    cfg.rewarded.duration = 1;
+    sim->SetConfig(cfg);
+    ASSERT_NE(sw.world().Instantiate("Prefabs/Managers/AdManager"), nullptr);
+    ASSERT_TRUE(sw.Boot());
+    auto* ads = API::Ads::AdManager::Ins;
+    ASSERT_TRUE(sw.test().StepUntil([&] { return ads->IsRewardVideoAvailable(); }, 10));
+    ShopUIControllerTolvik* s = sw.OpenShop();
+    ASSERT_NE(s, nullptr);
+    const int entry = FirstLocked(s->amongSkinId);
+    const int position = s->amongSkinId[static_cast<size_t>(entry)];
+    Tap(s->skinItem[static_cast<size_t>(entry)]);
+    const int gems = Profile().NumGem();
+    s->OnAdsUnlockButtonClick();
+    EXPECT_EQ(Profile().VideoSkinUnlockData[static_cast<size_t>(position)], 0) << "counted before the video ended";
+    sw.test().StepSeconds(6);
+    EXPECT_EQ(Profile().NumGem(), gems + c.counted);
+    EXPECT_EQ(Profile().VideoSkinUnlockData[static_cast<size_t>(position)], c.counted);
+    EXPECT_EQ(s->videoPriceText->text(),
+              std::to_string(c.counted) + "/" + std::to_string(Data().SeekerSkinData->Data[static_cast<size_t>(position)].VideoPrice));
+  }
 }
