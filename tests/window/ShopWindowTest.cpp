@@ -117,5 +117,8 @@ TEST(ShopWindow, BuyUnlockRollAndEquipThroughTheUi) {
            dir / "match.log");
   EXPECT_EQ(rc, 0) << ReadFile(dir / "match.log");
   EXPECT_EQ(Prefs(data / "prefs.db")["CurSkin"], worn);
+  // The pictures stay for a look; the rest goes.
+  std::error_code ec;
+  fs::remove_all(data, ec);
   std::cout << "[ window ] pictures in " << (dir / "shots").string() << "\n";
 }
