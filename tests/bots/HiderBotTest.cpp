@@ -9,7 +9,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/render/TextMesh.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/characters/BaseCharacterMoveControllerTolvik.h"
+#include "game/characters/TeamLookTolvik.h"
 #include "game/characters/bots/HiderBotControllerTolvik.h"
 #include "game/characters/bots/SeekerBotControllerTolvik.h"
 #include "game/characters/player/PlayerControllerTolvik.h"
@@ -325,6 +328,39 @@ TEST_F(HiderBots, ADeadBotCountsOnceFadesAndGoesBackToThePool) {
   EXPECT_EQ(h->Form(), HiderFormTolvik::Human);
   EXPECT_TRUE(h->gameObject()->activeSelf());
   ASSERT_TRUE(m.test().StepUntil([&] { return !h->gameObject()->activeSelf(); }, 8)) << "faded and pooled";
+}
+
+}  // namespace
+
+namespace {
+
+// The colour-blind look: teammates' name labels carry their team's shape and safe colour,
+// and follow the setting when it changes in the middle of a match.
+TEST(TeamLabels, ColourBlindModeAddsTheTeamShapeAndSafeColour) {
+  BotMatch m;
+  ASSERT_TRUE(m.Start(kHouse, Team::Hider));
+  ASSERT_TRUE(m.UntilHunt());
+  DesktopSettingsTolvik* settings = DesktopSettingsTolvik::Get(m.world());
+  ASSERT_NE(settings, nullptr);
+  ASSERT_FALSE(m.Hiders().empty());
+  HiderBotControllerTolvik* h = m.Hiders().front();
+  ASSERT_NE(h->playerName, nullptr);
+  const std::string name = h->playerName->text();
+  const eng::Color authored = h->playerName->color;
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(name.rfind("\xE2\x97\x8F", 0), std::string::npos) << "no shape in the normal look";
+
+  settings->SetColorBlind(true);
+  EXPECT_EQ(h->playerName->text(), "\xE2\x97\x8F " + name);
+  EXPECT_EQ(h->playerName->color, TeamLook(Team::Hider, true).color);
+  auto* player = PlayerControllerTolvik::Ins;
+  ASSERT_NE(player, nullptr);
+  if (player->playerName) {
+    EXPECT_EQ(player->playerName->text().rfind("\xE2\x97\x8F ", 0), 0u) << player->playerName->text();
+  }
+  settings->SetColorBlind(false);
+  EXPECT_EQ(h->playerName->text(), name);
+  EXPECT_EQ(h->playerName->color, authored);
 }
 
 }  // namespace

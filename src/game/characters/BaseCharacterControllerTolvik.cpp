@@ -8,11 +8,13 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenModule.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/api/SoundManager.h"
 #include "game/characters/AnimModelControllerTolvik.h"
 #include "game/characters/BaseCharacterMoveControllerTolvik.h"
 #include "game/characters/HammerSweep.h"
 #include "game/characters/StaticModelControllerTolvik.h"
+#include "game/characters/TeamLookTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/match/RoomControllerTolvik.h"
@@ -54,7 +56,9 @@ void BaseCharacterControllerTolvik::Setup(int, eng::Vector3 spawnPos, RoomContro
     moveController->Setup();
     moveController->ChangeState = [this](bool m) { ChangeMoveAnimationState(m); };
   }
-  if (playerName) playerName->SetText(TextParam(extraParm, 0));
+  labelName_ = TextParam(extraParm, 0);
+  if (playerName) playerName->SetText(labelName_);
+  ApplyTeamLabel();
   if (textBox) textBox->SetLocalScale(eng::Vector3::zero());
 }
 
@@ -165,6 +169,32 @@ T* Opt(const eng::JsonNode& f, const char* key, eng::LoadContext& ctx) {
   return f.Has(key) ? ctx.ResolveComponent<T>(f[key]) : nullptr;
 }
 }  // namespace
+
+void BaseCharacterControllerTolvik::ShowTeamLabel(Team team, bool keepColor) {
+  labelTeam_ = static_cast<int>(team);
+  labelKeepsColor_ = keepColor;
+  if (settingsToken_ < 0)
+    if (DesktopSettingsTolvik* s = DesktopSettingsTolvik::Get(world())) settingsToken_ = s->Changed.Add([this] { ApplyTeamLabel(); });
+  ApplyTeamLabel();
+}
+
+void BaseCharacterControllerTolvik::ApplyTeamLabel() {
+  if (!playerName || labelTeam_ < 0) return;
+  if (!labelColorRead_) {
+    authoredLabelColor_ = playerName->color;
+    labelColorRead_ = true;
+  }
+  const Team team = static_cast<Team>(labelTeam_);
+  const bool safe = ColorBlindOn(world());
+  if (labelName_.empty()) labelName_ = playerName->text();
+  playerName->SetText(TeamLabel(team, labelName_, safe));
+  playerName->color = safe && !labelKeepsColor_ ? TeamLook(team, true).color : authoredLabelColor_;
+}
+
+void BaseCharacterControllerTolvik::OnDestroy() {
+  if (DesktopSettingsTolvik* s = DesktopSettingsTolvik::Get(world()); s && settingsToken_ >= 0) s->Changed.Remove(settingsToken_);
+  settingsToken_ = -1;
+}
 
 void BaseCharacterControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadContext& ctx) {
   BaseObjectControllerTolvik::Deserialize(f, ctx);

@@ -58,8 +58,15 @@ class BaseCharacterControllerTolvik : public BaseObjectControllerTolvik {
   void TurnOffText();
 
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
+  void OnDestroy() override;
 
  protected:
+  // Shows the name label as one of `team`'s. In the colour-blind look the team's shape goes
+  // in front of the name and the label takes the team's safe colour (`keepColor`: the
+  // player's own label keeps its colour and only gains the shape); otherwise the label is
+  // as authored. Follows the setting when it changes.
+  void ShowTeamLabel(Team team, bool keepColor = false);
+  void ApplyTeamLabel();
   // The disguise toggle of a hider in form `form`: back to human, or into a random room
   // object hung under `hangUnder`. Returns the new form.
   HiderFormTolvik ToggleDisguise(HiderFormTolvik form, eng::Transform* hangUnder);
@@ -67,6 +74,12 @@ class BaseCharacterControllerTolvik : public BaseObjectControllerTolvik {
   // layer, along `forward` and turned by ±15°·i (i = 1…9); every object hit on any ray is
   // added to attackObject under its instance id (kept when present). A non-zero `mask`
   // replaces the "HitObject" layer.
+  std::string labelName_;
+  eng::Color authoredLabelColor_{1, 1, 1, 1};
+  bool labelColorRead_ = false;
+  int labelTeam_ = -1;  // the Team shown, -1 before ShowTeamLabel
+  bool labelKeepsColor_ = false;
+  int settingsToken_ = -1;
   void FindAttackableObject(float attackRange, eng::Vector3 origin, eng::Vector3 forward,
                             std::map<int, BaseObjectControllerTolvik*>& attackObject, uint32_t mask = 0);
 };

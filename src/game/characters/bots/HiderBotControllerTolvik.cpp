@@ -71,12 +71,14 @@ void HiderBotControllerTolvik::Setup(int modelId, eng::Vector3 spawnPos, RoomCon
   isTargetReach = false;
   HideBoosterArrow();
   if (playerName) playerName->gameObject()->SetActive(false);
+  ShowTeamLabel(Team::Hider);
   TurnOnOffMover(true);
   isGoThroughtGate = canGoCollectItem = isGoToItem = canGoThroughtGate = false;
 }
 
 void HiderBotControllerTolvik::SetupRole(Team playerTeam) {
   if (playerName) playerName->gameObject()->SetActive(playerTeam == Team::Hider);
+  ShowTeamLabel(Team::Hider);
 }
 
 // ---- per frame --------------------------------------------------------------------------

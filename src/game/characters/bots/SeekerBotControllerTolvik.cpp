@@ -63,6 +63,7 @@ void SeekerBotControllerTolvik::Setup(int modelId, eng::Vector3 spawnPos, RoomCo
   curTargetType = TargetType::RoomObject;
   targetObjectIndex = 0;
   if (playerName) playerName->gameObject()->SetActive(false);
+  ShowTeamLabel(Team::Seeker);
   waitMove = LingerTime;
   seeRangeMultiplier = 1;
   CancelInvoke(kChatCall);
@@ -77,6 +78,7 @@ void SeekerBotControllerTolvik::WaitShowMoreText() {
 
 void SeekerBotControllerTolvik::SetupRole(Team playerTeam) {
   if (playerName) playerName->gameObject()->SetActive(playerTeam != Team::Hider);
+  ShowTeamLabel(Team::Seeker);
 }
 
 void SeekerBotControllerTolvik::TeleportToStartPos(eng::Vector3 pos) {

@@ -72,6 +72,7 @@ void PlayerControllerTolvik::Awake() {
 void PlayerControllerTolvik::OnDestroy() {
   if (Ins == this) Ins = nullptr;
   UserInputTolvik::UpdateMove = nullptr;
+  BaseCharacterControllerTolvik::OnDestroy();
 }
 
 void PlayerControllerTolvik::Start() {
@@ -88,6 +89,7 @@ PlayerMoveControllerTolvik* PlayerControllerTolvik::playerMover() const {
 
 void PlayerControllerTolvik::SetupRole(Team team) {
   curTeam = team;
+  ShowTeamLabel(team, /*keepColor=*/true);
   const bool seeker = team == Team::Seeker;
   gameObject()->SetLayer(seeker ? SeekerLayer : HiderLayer);
   moveSpeed = seeker ? GameplayConstantTolvik::SeekerSpeed : GameplayConstantTolvik::HiderSpeed;
