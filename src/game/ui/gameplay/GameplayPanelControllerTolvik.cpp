@@ -96,6 +96,7 @@ void GameplayPanelControllerTolvik::Start() {
   auto wire = [](eng::Ref<eng::Button>& b, auto fn) {
     if (eng::Button* button = b.get()) button->onClick.AddListener(fn);
   };
+  wired_ = true;
   wire(settingButton, [this] { OnSettingButtonClick(); });
   wire(cameraControlButton, [this] { OnCameraControlButtonClick(); });
   if (auto* profile = DynamicDataManagerTolvik::Ins; profile && cameraControlIcon) {
@@ -112,13 +113,15 @@ void GameplayPanelControllerTolvik::Start() {
     if (eng::Text* t = commentText[i].get()) t->SetText(lines[i]);
   for (size_t i = 0; i < commentButton.size(); ++i) wire(commentButton[i], [this, i] { OnCommentButtonClick(static_cast<int>(i)); });
 
-  // Kept for the whole run; the match controller may outlive this screen, so every
-  // listener checks that the screen is still there.
+  Follow();
+}
+
+void GameplayPanelControllerTolvik::Follow() {
+  // Once, and kept for the whole run. The match controller may outlive this screen, so
+  // every listener checks that the screen is still there.
   auto* gm = GameManagerTolvik::Ins;
-  if (!gm) {
-    world().log().Error("Gameplay: there is no match controller to follow");
-    return;
-  }
+  if (following_ || !gm) return;
+  following_ = true;
   std::weak_ptr<const void> alive = LifetimeToken();
   gm->WaitCountDown.Add([this, alive](int t) { if (!alive.expired()) OnWaitCountDown(t); });
   gm->StartGame.Add([this, alive] { if (!alive.expired()) OnStartGame(); });
@@ -131,6 +134,7 @@ void GameplayPanelControllerTolvik::Start() {
 
 void GameplayPanelControllerTolvik::Init(const API::UI::UIParams& initParams) {
   BaseUIMenu::Init(initParams);
+  if (wired_) Follow();  // a screen opened before the match controller existed
   ++match_;
   if (waitGroup) waitGroup->SetActive(true);
   if (gameplayGroup) gameplayGroup->SetActive(false);

@@ -8,7 +8,8 @@
 //
 // It keeps no match state of its own: it mirrors the match controller's events and forwards
 // taps to the player character and the match controller. The subscriptions are made once,
-// in Start, and kept: the same instance serves every match, and Init resets what it shows.
+// in Start (or at the first opening after the match controller appeared), and kept: the
+// same instance serves every match, and Init resets what it shows.
 //
 // The desktop keys of the player's actions (PlayerActionKeysTolvik: F / right mouse /
 // gamepad A, E, Space, Z) press the matching button while this screen is up, and the button
@@ -92,8 +93,12 @@ class GameplayPanelControllerTolvik : public API::UI::BaseUIMenu {
   void PressKeys();
   void ApplyBoosterPicture(eng::Button* button, size_t spriteIndex, bool usable);
   std::string RoleForLog() const;
+  // Subscribes to the match controller's events, once it is there.
+  void Follow();
 
   // Counts the openings: a video that reports after the match it was asked in has ended
   // gives nothing to the next one.
   int match_ = 0;
+  bool wired_ = false;      // Start has run
+  bool following_ = false;  // subscribed to the match controller
 };
