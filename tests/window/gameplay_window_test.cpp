@@ -148,7 +148,7 @@ TEST(GameplayWindow, HiderAndSeekerMatchesFromHomeAndBack) {
   double c[3];
   Shot role;
   ASSERT_TRUE(role.Load(dir / "role.png"));
-  role.Mean(0.45, 0.08, 0.55, 0.12, c);  // the window's cream face below the random-role button
+  role.Mean(0.16, 0.30, 0.18, 0.50, c);  // the window's cream face left of the hider card
   EXPECT_GT(c[0], 200) << "no popup window in the middle";
   role.Mean(0.21, 0.40, 0.35, 0.55, c);  // the blue hider card
   EXPECT_GT(c[2], c[0] + 60);
