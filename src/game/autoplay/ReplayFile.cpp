@@ -115,8 +115,7 @@ std::optional<Replay> DecodeReplay(std::string_view bytes, std::string_view game
   r.hider = side == 1;
   if (count > MaxReplayFrames)
     return fail(std::to_string(count) + " frames (at most " + std::to_string(MaxReplayFrames) + ")");
-  const size_t need = size_t(count) * FrameBytes + Trailer.size();
-  if (in.left() < need)
+  if (in.left() < size_t(count) * FrameBytes)
     return fail("cut short: its header promises " + std::to_string(count) + " frames, the file holds " +
                 std::to_string(in.left() / FrameBytes));
   r.frames.resize(count);
