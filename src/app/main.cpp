@@ -116,6 +116,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hideseek: %s\n", error.c_str());
     return 2;
   }
+#if HS_HAVE_GAME_AUTOPLAY
+  // A recorded or replayed match in a window steps like a headless one, so that both agree.
+  cfg.lockstep = !opt.recordPath.empty() || !opt.replayPath.empty();
+#endif
   eng::World world(cfg, *platform);
   world.log().SetEnabled(opt.debugLog);
   try {
@@ -150,6 +154,7 @@ int main(int argc, char** argv) {
   loop.maxFrames = opt.frames;
   loop.maxSeconds = opt.seconds;
   loop.screenshotPath = opt.screenshot;
+  if (cfg.lockstep) loop.fixedStep = 1.0 / 60.0;
 #if HS_HAVE_UI
   eng::UiDriver driver(world);
   if (!opt.script.empty()) {
