@@ -25,6 +25,9 @@ const std::string kRole = "CanvasManager/UI/Popup/SelectRolePopup";
 const std::string kCards = kRole + "/Content/SelectGroup/Window/Cards/";
 const std::string kHud = "CanvasManager/UI/Menu/Gameplay/Safe/";
 const std::string kActions = kHud + "GameplayGroup/Actions/";
+// The Home button of whichever result popup ends the match.
+const std::string kEnd = "CanvasManager/UI/Popup/WinPopup/Content/Window/HomeSlot/HomeButton|"
+                         "CanvasManager/UI/Popup/LosePopup/Content/Window/HomeSlot/HomeButton";
 
 struct Shape {
   const char* name;
@@ -91,9 +94,9 @@ bool Ready() {
 
 }  // namespace
 
-// Landscape: a hider match (disguise, jump, last out the clock) and a seeker match (swing,
-// zoom, the speed booster for a video, the clock runs out), each ending on its popup and
-// back Home.
+// Landscape: a hider match (disguise, jump, wait for the end) and a seeker match (swing,
+// zoom, the speed booster for a video, the clock runs out), each ending on its result popup
+// and back Home.
 TEST(GameplayWindow, HiderAndSeekerMatchesFromHomeAndBack) {
   if (!Ready()) GTEST_SKIP() << "no display and no xvfb-run";
   const Shape s{"landscape", 1280, 720, "0,0,0,0"};
@@ -120,9 +123,11 @@ TEST(GameplayWindow, HiderAndSeekerMatchesFromHomeAndBack) {
       "key Space 0.2\n"
       "wait 1\n"
       "screenshot " + (dir / "hunt_hider.png").string() + "\n"
-      "wait-visible CanvasManager/UI/Popup/WinPopup/Content/Window/HomeSlot/HomeButton 120\n"
+      // Lasting out the clock wins; a seeker bot may find the player first.
+      "wait-visible " + kEnd + " 120\n"
       "wait 1\n"
-      "tap CanvasManager/UI/Popup/WinPopup/Content/Window/HomeSlot/HomeButton\n"
+      "screenshot " + (dir / "end_hider.png").string() + "\n"
+      "tap " + kEnd + "\n"
       "wait-visible " + kHome + " 10\n"
       "assert-hidden CanvasManager/UI/Menu/Gameplay\n"
       "tap " + kHome + "\n"
@@ -138,9 +143,9 @@ TEST(GameplayWindow, HiderAndSeekerMatchesFromHomeAndBack) {
       "tap " + kActions + "SpeedButton\n"
       "wait 4\n"
       "screenshot " + (dir / "hunt_seeker.png").string() + "\n"
-      "wait-visible CanvasManager/UI/Popup/LosePopup/Content/Window/HomeSlot/HomeButton 120\n"
+      "wait-visible " + kEnd + " 120\n"
       "wait 1\n"
-      "tap CanvasManager/UI/Popup/LosePopup/Content/Window/HomeSlot/HomeButton\n"
+      "tap " + kEnd + "\n"
       "wait-visible " + kHome + " 10\n";
   int rc = RunGame(s, dir, script);
   ASSERT_EQ(rc, 0) << Tail(dir / "run.log");
