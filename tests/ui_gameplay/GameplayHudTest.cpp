@@ -203,6 +203,14 @@ TEST(GameplayHud, ActionKeysPressTheOnScreenButtons) {
   hw.mw.test().Step();
   EXPECT_FALSE(hud->attackButton->heldByKey());
 
+  hw.mw.world().time().timeScale = 0;  // the settings popup pauses the match: keys do nothing
+  in->PushKey(eng::KeyCode::F, true);
+  hw.mw.test().Step(2);
+  EXPECT_FALSE(hud->attackButton->heldByKey());
+  in->PushKey(eng::KeyCode::F, false);
+  hw.mw.test().Step();
+  hw.mw.world().time().timeScale = 1;
+
   in->PushKey(eng::KeyCode::E, true);  // the disguise button is hidden for a seeker
   hw.mw.test().Step();
   EXPECT_FALSE(hud->transformButton->heldByKey());

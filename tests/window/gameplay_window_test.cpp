@@ -186,9 +186,12 @@ TEST(GameplayWindow, PortraitLayoutInsideTheSafeArea) {
   ASSERT_EQ(rc, 0) << Tail(dir / "run.log");
   Shot hunt;
   ASSERT_TRUE(hunt.Load(dir / "hunt.png"));
-  // The top 90 pixels are the notch: the clock's dark pill starts below it.
+  // The top 90 pixels are the notch: the team chips start just below it and the clock's
+  // dark pill below them.
   double c[3];
-  hunt.Mean(0.45, 1 - 150.0 / 1280, 0.55, 1 - 110.0 / 1280, c);
-  EXPECT_LT(c[0] + c[1] + c[2], 3 * 110.0) << "the clock is not just below the notch";
+  hunt.Mean(0.03, 1 - 138.0 / 1280, 0.07, 1 - 112.0 / 1280, c);  // the hiders' blue badge
+  EXPECT_GT(c[2], c[0] + 60) << "no hiders' badge just below the notch";
+  hunt.Mean(0.61, 1 - 200.0 / 1280, 0.63, 1 - 180.0 / 1280, c);  // the clock's pill, right of the time
+  EXPECT_LT(c[0] + c[1] + c[2], 3 * 110.0) << "no clock below the team chips";
   std::cout << "[ window ] pictures in " << dir << "\n";
 }

@@ -312,12 +312,16 @@ void GameplayPanelControllerTolvik::Update() { PressKeys(); }
 void GameplayPanelControllerTolvik::PressKeys() {
   eng::Input* in = world().GetService<eng::Input>();
   if (!in) return;
+  // A paused match (the settings popup is over the HUD) takes no key, as a finger could not
+  // reach the buttons under the popup either.
+  const bool paused = world().time().timeScale <= 0;
   for (Action a : {Action::Attack, Action::Transform, Action::Jump, Action::Zoom}) {
     eng::Button* b = KeyButton(static_cast<int>(a));
     if (!b) continue;
-    bool held = Shown(b) && PlayerActionKeysTolvik::Held(*in, a);
+    bool held = !paused && Shown(b) && PlayerActionKeysTolvik::Held(*in, a);
     if (b->heldByKey() != held) b->SetHeldByKey(held);
   }
+  if (paused) return;
   eng::Button* pressed = KeyButton(static_cast<int>(PlayerActionKeysTolvik::Pressed(*in)));
   if (Shown(pressed)) pressed->Click();
 }
