@@ -118,11 +118,11 @@ TEST(GameplayWindow, HiderAndSeekerMatchesFromHomeAndBack) {
       "assert-visible " + kActions + "TransformButton\n"
       "assert-hidden " + kActions + "AttackButton\n"
       "assert-hidden " + kActions + "ShowHiderButton\n"
+      "wait 0.3\n"  // the seekers are just coming in: the picture shows the hunt's HUD
+      "screenshot " + (dir / "hunt_hider.png").string() + "\n"
       "key E 0.3\n"
       "wait 0.5\n"
       "key Space 0.2\n"
-      "wait 1\n"
-      "screenshot " + (dir / "hunt_hider.png").string() + "\n"
       // Lasting out the clock wins; a seeker bot may find the player first.
       "wait-visible " + kEnd + " 120\n"
       "wait 1\n"
