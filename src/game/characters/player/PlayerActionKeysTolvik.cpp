@@ -2,25 +2,37 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/characters/player/PlayerControllerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 
-PlayerActionKeysTolvik::Action PlayerActionKeysTolvik::Pressed(eng::Input& in) {
-  using K = eng::KeyCode;
-  if (in.GetKeyDown(K::F) || in.GetMouseButtonDown(1) || in.GetKeyDown(K::GamepadSouth)) return Action::Attack;
-  if (in.GetKeyDown(K::E) || in.GetKeyDown(K::GamepadWest)) return Action::Transform;
-  if (in.GetKeyDown(K::Space) || in.GetKeyDown(K::GamepadEast)) return Action::Jump;
-  if (in.GetKeyDown(K::Z)) return Action::Zoom;
+namespace {
+using Bound = DesktopSettingsTolvik::Action;
+// Whether `a` is down (went down this frame with `pressed`) by the player's bindings, or by
+// the defaults where the settings are not running.
+bool Bind(eng::Input& in, const DesktopSettingsTolvik* keys, Bound a, bool pressed) {
+  if (keys) return pressed ? keys->Down(in, a) : keys->Held(in, a);
+  const auto b = DesktopSettingsTolvik::DefaultBinding(a);
+  for (eng::KeyCode k : {b.keys[0], b.keys[1], b.pad})
+    if (k != eng::KeyCode::None && (pressed ? in.GetKeyDown(k) : in.GetKey(k))) return true;
+  return false;
+}
+}  // namespace
+
+PlayerActionKeysTolvik::Action PlayerActionKeysTolvik::Pressed(eng::Input& in, const DesktopSettingsTolvik* keys) {
+  if (Bind(in, keys, Bound::Attack, true)) return Action::Attack;
+  if (Bind(in, keys, Bound::Disguise, true)) return Action::Transform;
+  if (Bind(in, keys, Bound::Jump, true)) return Action::Jump;
+  if (Bind(in, keys, Bound::Zoom, true)) return Action::Zoom;
   return Action::None;
 }
 
-bool PlayerActionKeysTolvik::Held(eng::Input& in, Action a) {
-  using K = eng::KeyCode;
+bool PlayerActionKeysTolvik::Held(eng::Input& in, Action a, const DesktopSettingsTolvik* keys) {
   switch (a) {
-    case Action::Attack: return in.GetKey(K::F) || in.GetMouseButton(1) || in.GetKey(K::GamepadSouth);
-    case Action::Transform: return in.GetKey(K::E) || in.GetKey(K::GamepadWest);
-    case Action::Jump: return in.GetKey(K::Space) || in.GetKey(K::GamepadEast);
-    case Action::Zoom: return in.GetKey(K::Z);
+    case Action::Attack: return Bind(in, keys, Bound::Attack, false);
+    case Action::Transform: return Bind(in, keys, Bound::Disguise, false);
+    case Action::Jump: return Bind(in, keys, Bound::Jump, false);
+    case Action::Zoom: return Bind(in, keys, Bound::Zoom, false);
     case Action::None: break;
   }
   return false;
@@ -31,7 +43,7 @@ void PlayerActionKeysTolvik::Update() {
   eng::Input* in = world().GetService<eng::Input>();
   PlayerControllerTolvik* player = PlayerControllerTolvik::Ins;
   if (!in || !player || !player->isPlaying) return;
-  switch (Pressed(*in)) {
+  switch (Pressed(*in, DesktopSettingsTolvik::Get(world()))) {
     case Action::Attack:
       if (player->curTeam == Team::Seeker) player->Attack();
       break;

@@ -11,6 +11,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/api/AdPlacements.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/SoundManager.h"
 #include "game/characters/player/PlayerActionKeysTolvik.h"
@@ -315,14 +316,15 @@ void GameplayPanelControllerTolvik::PressKeys() {
   // A paused match (the settings popup is over the HUD) takes no key, as a finger could not
   // reach the buttons under the popup either.
   const bool paused = world().time().timeScale <= 0;
+  const DesktopSettingsTolvik* keys = DesktopSettingsTolvik::Get(world());
   for (Action a : {Action::Attack, Action::Transform, Action::Jump, Action::Zoom}) {
     eng::Button* b = KeyButton(static_cast<int>(a));
     if (!b) continue;
-    bool held = !paused && Shown(b) && PlayerActionKeysTolvik::Held(*in, a);
+    bool held = !paused && Shown(b) && PlayerActionKeysTolvik::Held(*in, a, keys);
     if (b->heldByKey() != held) b->SetHeldByKey(held);
   }
   if (paused) return;
-  eng::Button* pressed = KeyButton(static_cast<int>(PlayerActionKeysTolvik::Pressed(*in)));
+  eng::Button* pressed = KeyButton(static_cast<int>(PlayerActionKeysTolvik::Pressed(*in, keys)));
   if (Shown(pressed)) pressed->Click();
 }
 
