@@ -57,6 +57,16 @@ TEST_F(DemoMenuTest, ScriptTapsTypesAndScrollsTheDemoMenu) {
   EXPECT_EQ(controller->selectedMap, "Sky Garden");
 }
 
+// "A|B" names whichever of the two is active: the step goes to the one that is there.
+TEST_F(DemoMenuTest, AlternativePathsTakeTheActiveOne) {
+  ASSERT_TRUE(Run("tap UICanvas/DemoMenu/Panel/NoSuchButton|UICanvas/DemoMenu/Panel/PlayButton\n"
+                  "wait-visible UICanvas/DemoMenu/Panel/PlayButton|UICanvas/DemoMenu/Panel/NoSuchButton 0.5\n"))
+      << driver.failure();
+  EXPECT_EQ(controller->playClicks, 1);
+  menu->transform()->Find("Panel/PlayButton")->gameObject()->SetActive(false);
+  EXPECT_FALSE(Run("wait-visible UICanvas/DemoMenu/Panel/PlayButton|UICanvas/DemoMenu/Panel/NoSuchButton 0.3"));
+}
+
 TEST_F(DemoMenuTest, AFailedStepNamesItselfAndListsWhatIsVisible) {
   EXPECT_FALSE(Run("tap UICanvas/DemoMenu/Panel/PlayButton\ntap UICanvas/DemoMenu/Panel/NoSuchButton\n"));
   EXPECT_EQ(driver.failedStep(), 2);

@@ -192,6 +192,13 @@ void UiDriver::AddStep(const std::string& line) {
 double UiDriver::Now() const { return world_.time().unscaledTime; }
 
 GameObject* UiDriver::FindByPath(World& world, const std::string& path) {
+  // "A|B": whichever of the paths is active first, for a step that may meet either screen.
+  if (size_t bar = path.find('|'); bar != std::string::npos) {
+    GameObject* first = FindByPath(world, path.substr(0, bar));
+    if (first && first->activeInHierarchy()) return first;
+    GameObject* rest = FindByPath(world, path.substr(bar + 1));
+    return rest && rest->activeInHierarchy() ? rest : first ? first : rest;
+  }
   size_t slash = path.find('/');
   std::string first = path.substr(0, slash);
   GameObject* inactive = nullptr;

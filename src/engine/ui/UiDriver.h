@@ -13,7 +13,9 @@
 //   assert-visible PATH
 //   assert-hidden PATH
 //   assert-text PATH "text"        the control's (or its first child's) text or field text
-// PATH is an object path from a root object: "MenuCanvas/DemoMenu/Panel/PlayButton".
+// PATH is an object path from a root object: "MenuCanvas/DemoMenu/Panel/PlayButton";
+// "PATH1|PATH2" names whichever of them is active (the first when both or neither are), for
+// a step that may meet either of two screens (a match that ends in a win or a loss).
 // Touches go through the Input service when there is one (else straight to the event
 // system), so they take exactly the route a finger does.
 //

@@ -6,24 +6,40 @@
 #include "game/characters/player/PlayerControllerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 
+namespace {
+using Bound = DesktopSettingsTolvik::Action;
+// Whether `a` is down (went down this frame with `pressed`) by the player's bindings, or by
+// the defaults where the settings are not running.
+bool Bind(eng::Input& in, const DesktopSettingsTolvik* keys, Bound a, bool pressed) {
+  if (keys) return pressed ? keys->Down(in, a) : keys->Held(in, a);
+  const auto b = DesktopSettingsTolvik::DefaultBinding(a);
+  for (eng::KeyCode k : {b.keys[0], b.keys[1], b.pad})
+    if (k != eng::KeyCode::None && (pressed ? in.GetKeyDown(k) : in.GetKey(k))) return true;
+  return false;
+}
+}  // namespace
+
 PlayerActionKeysTolvik::Action PlayerActionKeysTolvik::Pressed(eng::Input& in, const DesktopSettingsTolvik* keys) {
-  using A = DesktopSettingsTolvik::Action;
-  // The player's own bindings; the defaults where the settings are not running.
-  auto down = [&](A a) {
-    if (keys) return keys->Down(in, a);
-    const auto b = DesktopSettingsTolvik::DefaultBinding(a);
-    for (eng::KeyCode k : {b.keys[0], b.keys[1], b.pad})
-      if (k != eng::KeyCode::None && in.GetKeyDown(k)) return true;
-    return false;
-  };
-  if (down(A::Attack)) return Action::Attack;
-  if (down(A::Disguise)) return Action::Transform;
-  if (down(A::Jump)) return Action::Jump;
-  if (down(A::Zoom)) return Action::Zoom;
+  if (Bind(in, keys, Bound::Attack, true)) return Action::Attack;
+  if (Bind(in, keys, Bound::Disguise, true)) return Action::Transform;
+  if (Bind(in, keys, Bound::Jump, true)) return Action::Jump;
+  if (Bind(in, keys, Bound::Zoom, true)) return Action::Zoom;
   return Action::None;
 }
 
+bool PlayerActionKeysTolvik::Held(eng::Input& in, Action a, const DesktopSettingsTolvik* keys) {
+  switch (a) {
+    case Action::Attack: return Bind(in, keys, Bound::Attack, false);
+    case Action::Transform: return Bind(in, keys, Bound::Disguise, false);
+    case Action::Jump: return Bind(in, keys, Bound::Jump, false);
+    case Action::Zoom: return Bind(in, keys, Bound::Zoom, false);
+    case Action::None: break;
+  }
+  return false;
+}
+
 void PlayerActionKeysTolvik::Update() {
+  if (onScreenButtons) return;
   eng::Input* in = world().GetService<eng::Input>();
   PlayerControllerTolvik* player = PlayerControllerTolvik::Ins;
   if (!in || !player || !player->isPlaying) return;

@@ -26,7 +26,7 @@ void ButtonScaleEffectControllerTolvik::OnPointerUp(eng::PointerEventData& e) {
 void ButtonScaleEffectControllerTolvik::LateUpdate() {
   eng::Button::LateUpdate();
   // Under a free mouse or with the keyboard focus it swells a little instead.
-  float target = isPressed ? zoomInScale : isHighlighted() ? highlightZoom : 1.0f;
+  float target = (isPressed || heldByKey()) ? zoomInScale : isHighlighted() ? highlightZoom : 1.0f;
   float k = std::clamp(zoomSpeed, 0.0f, 1.0f);
   eng::Vector3 s = transform()->localScale();
   transform()->SetLocalScale({s.x + (target - s.x) * k, s.y + (target - s.y) * k, s.z + (target - s.z) * k});
