@@ -5,7 +5,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshBinary.h"
+#include "engine/render/RenderAssets.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -104,6 +109,12 @@ void MeshBuild::Write(const std::filesystem::path& root, const std::string& reso
   for (size_t i = 0; i < flat.triangles.size(); ++i) o << (i ? "," : "") << flat.triangles[i];
   o << "]}\n";
   WriteText(root, resourcePath + ".json", o.str());
+  // Its binary twin, from the JSON as the game reads it (the numbers rounded as written),
+  // so loading either gives the same mesh; written second, so it is never older.
+  auto doc = eng::JsonDocument::Parse(o.str(), resourcePath + ".json");
+  eng::Log log;
+  eng::Resources res({}, log);
+  WriteText(root, resourcePath + eng::kMeshBinaryExtension, eng::EncodeMeshBinary(*eng::BuildMeshFromJson(doc->root(), res)));
 }
 
 void WritePalette(const std::filesystem::path& root, const std::string& resourcePath, const std::vector<Color>& cells) {

@@ -40,6 +40,7 @@ class Resources {
   static std::optional<std::string> ReadFile(const std::filesystem::path& file, size_t maxBytes, std::string* error);
 
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
+  Log& log() const { return log_; }
   void AddRoot(std::filesystem::path root, bool first = false);
 
   // True for a well-formed relative resource path ("a/b_c-1.json"): no "..", no absolute

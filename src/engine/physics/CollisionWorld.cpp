@@ -492,10 +492,16 @@ size_t CollisionWorld::bodyCount() const { return impl_->live; }
 
 void CollisionWorld::Step() {
   impl_->broadphase.calculateOverlappingPairs(&impl_->dispatcher);
-  // Bodies that stopped moving settle in the broadphase's fixed tree one by one; rebuild
-  // that tree top-down whenever its membership changed (insertion order makes it deep).
+  // Bodies that stopped moving settle in the broadphase's fixed tree one by one, and
+  // insertion order makes it deep: rebuild it top-down when its membership has grown or
+  // shrunk by a batch since the last rebuild (a map settling after it loads). Characters
+  // pausing and walking on move one leaf in and out at a time; rebuilding the whole map's
+  // tree for each of them was a frame spike (about 0.5 ms with 20 characters), and the
+  // broadphase's own incremental pass keeps those few insertions in shape.
   btDbvt& fixed = impl_->broadphase.m_sets[1];
-  if (fixed.m_leaves != impl_->fixedLeaves) {
+  const int lastLeaves = std::max(impl_->fixedLeaves, 0);
+  if (std::abs(fixed.m_leaves - lastLeaves) >= std::max(8, lastLeaves / 8) ||
+      (impl_->fixedLeaves < 0 && fixed.m_leaves > 0)) {
     fixed.optimizeTopDown();
     impl_->fixedLeaves = fixed.m_leaves;
   }

@@ -1,11 +1,14 @@
 #include "engine/render/RenderAssets.h"
 
+#include <filesystem>
 #include <iterator>
 
 #include "engine/core/Json.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshBinary.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -132,6 +135,16 @@ void RegisterRenderLoaders(Resources& res) {
         return ParseObjMesh(text, path);
       } catch (const std::runtime_error& e) {
         throw ContentError(e.what());
+      }
+    }
+    // A generated mesh's binary twin, when it is up to date, instead of parsing its JSON;
+    // a damaged twin is reported and the JSON read after all.
+    std::filesystem::path binary;
+    if (UsableMeshBinary(*file, &binary)) {
+      try {
+        return DecodeMeshBinary(Resources::ReadContentFile(binary), binary.string());
+      } catch (const ContentError& e) {
+        r.log().Warning(std::string(e.what()) + "; reading " + file->string() + " instead");
       }
     }
     auto doc = r.LoadJson(path);
