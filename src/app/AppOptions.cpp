@@ -92,6 +92,8 @@ std::string UsageText() {
          "  --seeds A..B         with --simulate: the seeds A to B (instead of --seed S .. S+N-1)\n"
          "  --jobs J             with --simulate: J worker processes (default: one per core)\n"
          "  --json               with --autoplay or --simulate: one JSON line per match\n"
+         "  --soak N             developer: N autoplay matches in this process over every map and side,\n"
+         "                       sampling objects, pool and memory after each (scripts/reliability soak)\n"
          "  --help               this text\n"
          "exit status:\n"
          "  0  the run did what was asked\n"
@@ -150,6 +152,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       o.ackLog = *v;
     }
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--soak") {
+      auto v = value("a number of matches");
+      if (!v) return std::nullopt;
+      long long n = 0;
+      if (!ParseNumber(*v, 1LL, 100000LL, &n)) return bad(*v, "a number of matches from 1 to 100000");
+      o.soak = static_cast<int>(n);
+      o.autoplay = true;
+    }
     else if (a == "--json") o.json = true;
     else if (a == "--record" || a == "--replay") {
       auto v = value("a replay file");
@@ -284,6 +294,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   }
   if (o.profileChurn && (o.map >= 0 || !o.script.empty() || !sceneFlag.empty())) {
     *error = "--profile-churn runs on the Home screen alone: not with --map, --script, --scene or --gallery";
+    return std::nullopt;
+  }
+  if (o.soak > 0 && (!o.recordPath.empty() || !o.replayPath.empty())) {
+    *error = "--soak cannot go with --record or --replay: a replay holds one match";
     return std::nullopt;
   }
   if (!o.recordPath.empty()) o.autoplay = true;

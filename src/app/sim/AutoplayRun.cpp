@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/core/World.h"
+#include "Soak.h"
 #include "game/autoplay/AutoPlayerTolvik.h"
 
 namespace fs = std::filesystem;
@@ -66,6 +67,12 @@ void StartAutoplayRun(eng::World& world, const AppOptions& o, AutoplayRun& run) 
   a.replay = std::move(run.replay);
   // In a window the result stays up for a moment before the run ends.
   a.endWaitSeconds = o.headless ? 0 : 4;
+  if (o.soak > 0) {
+    // The next match begins as a person's would, a moment after the result showed.
+    a.endWaitSeconds = 1;
+    a.map = o.map < 0 ? 0 : o.map;
+    SetupSoak(world, o.soak, a);
+  }
   autoplay::StartAutoplay(world, std::move(a));
 }
 
