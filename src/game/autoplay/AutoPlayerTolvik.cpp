@@ -47,6 +47,13 @@ void AddCharacter(Fnv& f, const BaseCharacterControllerTolvik* c) {
   f.Add(uint64_t(c->isDead) | uint64_t(c->isPlaying) << 1 | uint64_t(c->curState) << 2);
 }
 
+// The profile's win count of map `map`: a match won adds one.
+int MapWins(int map) {
+  auto* profile = DynamicDataManagerTolvik::Ins;
+  if (!profile || map < 0 || size_t(map) >= profile->MapSaveData.size()) return 0;
+  return profile->MapSaveData[size_t(map)].NumWin;
+}
+
 }  // namespace
 
 uint64_t MatchStateHash(const GameManagerTolvik& gm, const PlayerControllerTolvik& player) {
@@ -159,6 +166,7 @@ void AutoPlayerTolvik::Update() {
       huntStart_ = world().time().time;
       if (auto* m = GameManagerTolvik::Ins) huntItems_ = m->collectItem;
     });
+    winsBefore_ = MapWins(curMap_);
     waitToken_ = gm->WaitCountDown.Add([this](int t) { prepLeft_ = t; });
     nextProgress_ = world().time().time;
   }
@@ -193,7 +201,7 @@ void AutoPlayerTolvik::Play(GameManagerTolvik& gm, PlayerControllerTolvik& playe
     return;
   }
   const AutoplayFrame input = options.replay ? options.replay->frames[i].input
-                                             : brain_->Think(world(), player, gm, world().time().deltaTime);
+                                             : brain_->Think(world(), player, gm, world().time().deltaTime, huntStarted_);
   frames_.push_back({input, hash});
   Press(input, player, gm);
   if (options.progress && world().time().time >= nextProgress_) {
@@ -222,7 +230,8 @@ void AutoPlayerTolvik::Finish(GameManagerTolvik& gm, PlayerControllerTolvik& pla
   s.map = curMap_;
   s.hider = curHider_;
   s.seed = curSeed_;
-  s.win = player.curState == AnimGenericState::Win;
+  // A win is what the match records as one (the player's pose may have changed since).
+  s.win = MapWins(curMap_) > winsBefore_;
   s.playSeconds = huntStarted_ ? world().time().time - huntStart_ : 0;
   s.firstKillSeconds = firstKill_;
   for (auto* item : huntItems_)

@@ -95,6 +95,7 @@ class AutoPlayerTolvik : public eng::Behaviour {
   double endedAt_ = 0;
   int startToken_ = 0, waitToken_ = 0;
   int prepLeft_ = 0;
+  int winsBefore_ = 0;  // the profile's wins on this map when the match began
   std::optional<MatchSummary> summary_;
   // Wall-clock milliseconds between this component's updates: one whole frame each.
   std::vector<float> frameMs_;

@@ -114,7 +114,7 @@ eng::Vector3 AutoplayBrainTolvik::Steer(eng::World& world, eng::Vector3 pos, eng
 }
 
 AutoplayFrame AutoplayBrainTolvik::Think(eng::World& world, PlayerControllerTolvik& player, GameManagerTolvik& gm,
-                                         float dt) {
+                                         float dt, bool buttonsShown) {
   AutoplayFrame out;
   const bool playing = player.isPlaying && !player.isDead && gm.CurState == GameState::Playing;
   if (!playing) {
@@ -213,6 +213,11 @@ AutoplayFrame AutoplayBrainTolvik::Think(eng::World& world, PlayerControllerTolv
       const float step = std::clamp(yaw, -tune_.turnSpeed * dt, tune_.turnSpeed * dt);
       if (std::fabs(yaw) > 5.0f) out.dragX = step / cam->rotateSpeed;
     }
+  }
+  if (!buttonsShown) {
+    // Nothing was pressed after all: the once-a-match booster is still to come.
+    if (out.buttons & SpeedBooster) speedUsed_ = false;
+    out.buttons = 0;
   }
   return out;
 }

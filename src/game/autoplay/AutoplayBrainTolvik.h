@@ -49,7 +49,10 @@ class AutoplayBrainTolvik {
   explicit AutoplayBrainTolvik(uint64_t seed, BrainTuning tuning = {});
 
   // The inputs of this frame for `player` in `gm`'s match (dt: this frame's game time).
-  AutoplayFrame Think(eng::World& world, PlayerControllerTolvik& player, GameManagerTolvik& gm, float dt);
+  // `buttonsShown`: the HUD shows its action and booster buttons (from the start of the
+  // hunt; during the preparation a person has the pad and the camera only).
+  AutoplayFrame Think(eng::World& world, PlayerControllerTolvik& player, GameManagerTolvik& gm, float dt,
+                      bool buttonsShown = true);
 
   // The pad vector that walks along world direction `want` when the camera pivot faces
   // `pivotForward`: the inverse of the player's walking rule. Zero when either is
