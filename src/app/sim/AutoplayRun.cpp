@@ -16,9 +16,14 @@ namespace fs = std::filesystem;
 namespace app {
 
 std::unique_ptr<TempDataDir> TempDataDir::Make(std::string* error) {
+  // The profile of an autoplay run is scratch: in memory (/dev/shm) where there is one, so
+  // that its writes cost no disk syncs, unless TMPDIR says otherwise.
   std::error_code ec;
-  fs::path base = fs::temp_directory_path(ec);
-  if (ec) base = "/tmp";
+  fs::path base;
+  if (const char* t = std::getenv("TMPDIR"); t && *t) base = t;
+  else if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+  else base = fs::temp_directory_path(ec);
+  if (base.empty()) base = "/tmp";
   std::string templ = (base / "hideseek-autoplay-XXXXXX").string();
   if (!mkdtemp(templ.data())) {
     *error = "cannot make a temporary data folder under " + base.string();
