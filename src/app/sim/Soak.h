@@ -5,8 +5,11 @@
 // of them are still lent out, and the resident memory, and prints one line. At the end:
 //
 // - every pooled instance is back in the pool after every match (none lent out);
-// - after the warm-up (the first max(SoakWarmupMatches, N / 5) matches) no map's live object count and no
-//   pool size exceeds the most seen for it during the warm-up: a match leaves nothing behind;
+// - after the warm-up (the first max(SoakWarmupMatches, N / 5) matches) no map's count of
+//   live objects outside the pool exceeds the most seen for it during the warm-up: a match
+//   leaves nothing behind. The pool itself may grow (it makes an instance whenever a match
+//   needs one more than it has, and keeps it); its size after the warm-up and at the end
+//   are reported;
 // - resident memory at the end exceeds that after the warm-up by at most SoakRssGrowthMiB.
 //
 // A broken rule quits with ExitCode::Failed naming the match and the figure. Under ASan the
