@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "game/autoplay/AutoPlayerTolvik.h"
+#include "engine/audio/AudioSource.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/match/PoolableObjectControllerTolvik.h"
 
@@ -26,17 +27,23 @@ double ResidentMiB() {
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Objects in `t`'s subtree, itself included.
+// A sound source of the sound manager: an object of its own, moved under whatever played.
+bool IsSoundSource(const eng::GameObject* g) {
+  return g->transform()->childCount() == 0 && g->GetComponent<eng::AudioSource>() != nullptr;
+}
+
+// Objects in `t`'s subtree, itself included, sound sources left out.
 size_t SubtreeSize(const eng::Transform* t) {
-  size_t n = 1;
+  size_t n = IsSoundSource(t->gameObject()) ? 0 : 1;
   for (const eng::Transform* c : t->children()) n += SubtreeSize(c);
   return n;
 }
 
 struct Sample {
   int match = 0, map = 0;
-  size_t objects = 0;      // live objects outside the pool's instances
+  size_t objects = 0;      // live objects outside the pool's instances and the sound sources
   size_t pooled = 0, lent = 0;
+  size_t sources = 0, sounding = 0;  // sound sources, and those still playing or paused
   double rssMiB = 0;
 };
 
@@ -75,13 +82,27 @@ void SetupSoak(eng::World& world, int matches, autoplay::AutoplayOptions& o) {
           pooledObjects += SubtreeSize(obj->transform());
           if (obj->gameObject()->activeSelf()) ++s.lent;
         }
-    s.objects = w->objects().size() - std::min(w->objects().size(), pooledObjects);
+    // The sound manager keeps its sources the same way (one more whenever every one is
+    // busy), hung under whatever played last: counted apart, with those still sounding.
+    size_t others = 0;
+    for (auto* g : w->objects()) {
+      if (!IsSoundSource(g)) {
+        ++others;
+        continue;
+      }
+      auto* src = g->GetComponent<eng::AudioSource>();
+      ++s.sources;
+      if (src->isPlaying() || src->isPaused()) ++s.sounding;
+    }
+    s.objects = others - std::min(others, pooledObjects);
     s.rssMiB = ResidentMiB();
 
     st->peakRss = std::max(st->peakRss, s.rssMiB);
     st->samples.push_back(s);
-    std::printf("soak: match %d map %d %s %s  objects %zu  pooled %zu (%zu lent)  rss %.1f MiB\n", s.match, m.map,
-                m.hider ? "hider " : "seeker", m.win ? "won " : "lost", s.objects, s.pooled, s.lent, s.rssMiB);
+    std::printf("soak: match %d map %d %s %s  objects %zu  pooled %zu (%zu lent)  sound sources %zu (%zu sounding)  rss "
+                "%.1f MiB\n",
+                s.match, m.map, m.hider ? "hider " : "seeker", m.win ? "won " : "lost", s.objects, s.pooled, s.lent,
+                s.sources, s.sounding, s.rssMiB);
     std::fflush(stdout);
     auto fail = [&](const std::string& why) { w->Quit(eng::ExitCode::Failed, "soak: match " + std::to_string(s.match) + ": " + why); };
     if (s.lent != 0) return fail(std::to_string(s.lent) + " pooled objects still lent out after leaving the match");

@@ -9,7 +9,8 @@
 //   live objects outside the pool exceeds the most seen for it during the warm-up: a match
 //   leaves nothing behind. The pool itself may grow (it makes an instance whenever a match
 //   needs one more than it has, and keeps it); its size after the warm-up and at the end
-//   are reported;
+//   are reported, as are the sound sources (the sound manager too makes one whenever all
+//   are busy) and how many of them still sound after leaving;
 // - resident memory at the end exceeds that after the warm-up by at most SoakRssGrowthMiB.
 //
 // A broken rule quits with ExitCode::Failed naming the match and the figure. Under ASan the
