@@ -75,6 +75,7 @@ void StartAutoplayRun(eng::World& world, const AppOptions& o, AutoplayRun& run) 
   if (o.soak > 0) {
     // The next match begins as a person's would, a moment after the result showed.
     a.endWaitSeconds = 1;
+    a.homeWaitSeconds = 3;
     a.map = o.map < 0 ? 0 : o.map;
     SetupSoak(world, o.soak, a);
   }

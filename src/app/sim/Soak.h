@@ -1,7 +1,7 @@
 #pragma once
 // --soak N: N autoplay matches one after another in this one process, round every playable
 // map, hider then seeker, each left the way the result popup's home button leaves it. After
-// every match (back at Home) it samples the live objects, the pool's instances and how many
+// every match, 3 s back at Home (the end's effects and sounds have died away), it samples the live objects, the pool's instances and how many
 // of them are still lent out, and the resident memory, and prints one line. At the end:
 //
 // - every pooled instance is back in the pool after every match (none lent out);

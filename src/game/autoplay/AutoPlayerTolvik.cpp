@@ -97,11 +97,8 @@ void AutoPlayerTolvik::LeaveAndContinue(GameManagerTolvik& gm) {
       }
     cm->OpenUI(API::UI::UIConfigTolvik::Home);
   }
-  const MatchSummary s = *summary_;
-  if (options.onMatchLeft) options.onMatchLeft(s);
-  if (played_ < options.matches) Launch();
-  else if (options.quitAtEnd) world().Quit();
-  else stage_ = Stage::Done;
+  stage_ = Stage::AtHome;
+  endedAt_ = world().time().unscaledTime;
 }
 
 void AutoPlayerTolvik::Fail(const std::string& why) {
@@ -144,6 +141,15 @@ void AutoPlayerTolvik::Launch() {
 
 void AutoPlayerTolvik::Update() {
   if (stage_ == Stage::Done) return;
+  if (stage_ == Stage::AtHome) {
+    if (world().time().unscaledTime - endedAt_ < options.homeWaitSeconds) return;
+    const MatchSummary s = *summary_;
+    if (options.onMatchLeft) options.onMatchLeft(s);
+    if (played_ < options.matches) Launch();
+    else if (options.quitAtEnd) world().Quit();
+    else stage_ = Stage::Done;
+    return;
+  }
   if (stage_ == Stage::WaitProfile) {
     if (DynamicDataManagerTolvik::Ins && DynamicDataManagerTolvik::Ins->IsDataLoaded) Launch();
     return;

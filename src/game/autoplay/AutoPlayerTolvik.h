@@ -48,6 +48,9 @@ struct AutoplayOptions {
   // starting at `map`.
   int matches = 1;
   bool cycle = false;
+  // Seconds spent at Home after leaving a match, before onMatchLeft and the next match (the
+  // effects and sounds of the match's end die away meanwhile).
+  double homeWaitSeconds = 0;
   // Called once each match has been left (the game back at Home), with its summary.
   std::function<void(const MatchSummary&)> onMatchLeft;
 };
@@ -71,7 +74,7 @@ class AutoPlayerTolvik : public eng::Behaviour {
   void Update() override;
 
  private:
-  enum class Stage { WaitProfile, Launched, Playing, Ended, Done };
+  enum class Stage { WaitProfile, Launched, Playing, Ended, AtHome, Done };
   void Launch();
   void Play(GameManagerTolvik& gm, PlayerControllerTolvik& player);
   void Finish(GameManagerTolvik& gm, PlayerControllerTolvik& player);
