@@ -97,6 +97,8 @@ std::string UsageText() {
          "  --seeds A..B         with --simulate: the seeds A to B (instead of --seed S .. S+N-1)\n"
          "  --jobs J             with --simulate: J worker processes (default: one per core)\n"
          "  --json               with --autoplay or --simulate: one JSON line per match\n"
+         "  --soak N             developer: N autoplay matches in this process over every map and side,\n"
+         "                       sampling objects, pool and memory after each (scripts/reliability soak)\n"
          "  --version            print the game's version and exit\n"
          "  --help               this text\n"
          "exit status:\n"
@@ -157,6 +159,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       o.ackLog = *v;
     }
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--soak") {
+      auto v = value("a number of matches");
+      if (!v) return std::nullopt;
+      long long n = 0;
+      if (!ParseNumber(*v, 1LL, 100000LL, &n)) return bad(*v, "a number of matches from 1 to 100000");
+      o.soak = static_cast<int>(n);
+      o.autoplay = true;
+    }
     else if (a == "--json") o.json = true;
     else if (a == "--record" || a == "--replay") {
       auto v = value("a replay file");
@@ -304,6 +314,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     *error = "--profile-churn runs on the Home screen alone: not with --map, --blueprint, --script, --scene or --gallery";
     return std::nullopt;
   }
+  if (o.soak > 0 && (!o.recordPath.empty() || !o.replayPath.empty())) {
+    *error = "--soak cannot go with --record or --replay: a replay holds one match";
+    return std::nullopt;
+  }
   if (!o.recordPath.empty()) o.autoplay = true;
   o.roleGiven = roleGiven;
   auto conflict = [&](const std::string& why) {
@@ -322,16 +336,16 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       return conflict("--seed and --seeds cannot go together: both choose the seeds");
     }
     if (o.autoplay || !o.replayPath.empty() || !o.script.empty() || !sceneFlag.empty() || o.profileChurn ||
-        o.screenshotEvery > 0 || !o.screenshot.empty())
+        o.screenshotEvery > 0 || !o.screenshot.empty() || !o.blueprint.empty())
       return conflict("--simulate plays headless autoplay matches of its own: not with --autoplay, --record, "
-                      "--replay, --script, --scene, --gallery, --profile-churn or screenshots");
+                      "--replay, --script, --scene, --gallery, --profile-churn, --blueprint or screenshots");
     return o;
   }
   if (o.jobs > 0) return conflict("--jobs only applies with --simulate");
   if (!o.replayPath.empty()) {
-    if (o.autoplay || o.map >= 0 || roleGiven || o.seedGiven)
+    if (o.autoplay || o.map >= 0 || roleGiven || o.seedGiven || !o.blueprint.empty())
       return conflict("--replay takes the map, side and seed from the file: not with --autoplay, --record, --map, "
-                      "--role or --seed");
+                      "--blueprint, --role or --seed");
   }
   const bool autoplayRun = o.autoplay || !o.replayPath.empty();
   if (autoplayRun && (!o.script.empty() || !sceneFlag.empty() || o.profileChurn))

@@ -49,6 +49,7 @@ struct AppOptions {
   bool seedsGiven = false;
   int jobs = 0;                // --jobs: worker processes (0: one per core)
   bool roleGiven = false;
+  int soak = 0;                // developer: --soak N matches in this process (reliability soak)
 
   // SDK stand-ins (more of their settings live in files under <data-dir>/sdk/).
   bool noAnalytics = false;          // write no analytics or attribution events

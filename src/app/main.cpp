@@ -151,10 +151,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hideseek: %s\n", error.c_str());
     return 2;
   }
-#if HS_HAVE_GAME_AUTOPLAY
-  // A recorded or replayed match in a window steps like a headless one, so that both agree.
-  cfg.lockstep = !opt.recordPath.empty() || !opt.replayPath.empty();
-#endif
   // A player's own map: checked before anything starts, played in place of its catalogue map.
   std::optional<app::UserMap> userMap;
   if (!opt.blueprint.empty()) {
@@ -169,6 +165,10 @@ int main(int argc, char** argv) {
     cfg.contentRoots.insert(cfg.contentRoots.begin(), userMap->contentRoot);
     opt.map = userMap->mapIndex;
   }
+#if HS_HAVE_GAME_AUTOPLAY
+  // A recorded or replayed match in a window steps like a headless one, so that both agree.
+  cfg.lockstep = !opt.recordPath.empty() || !opt.replayPath.empty();
+#endif
   eng::World world(cfg, *platform);
   world.log().SetEnabled(opt.debugLog);
   {

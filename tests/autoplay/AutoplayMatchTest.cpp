@@ -74,7 +74,7 @@ TEST_F(AutoplayMatch, AReplayReproducesTheWholeMatchFrameByFrame) {
     std::string error;
     auto replay = autoplay::ReadReplayFile(a, "", &error);
     ASSERT_TRUE(replay) << error;
-    EXPECT_GT(replay->frames.size(), 60u * 20) << "a whole match lasts more than 20 s";
+    EXPECT_GT(replay->frames.size(), 60u * 8) << "a whole match: the rest of the preparation and the hunt";
     const GameRun back = Game("--replay " + a);
     ASSERT_EQ(back.code, 0) << back.out;
     EXPECT_NE(back.out.find("replay: all " + std::to_string(replay->frames.size()) + " frames matched"), std::string::npos)
@@ -91,9 +91,9 @@ TEST_F(AutoplayMatch, ChangedInputsAreCaughtWhereTheStateParts) {
   std::string error;
   auto replay = autoplay::ReadReplayFile(path, "", &error);
   ASSERT_TRUE(replay) << error;
-  ASSERT_GT(replay->frames.size(), 1000u);
-  // From frame 900 on the pad pushes the other way.
-  for (size_t i = 900; i < replay->frames.size(); ++i) {
+  ASSERT_GT(replay->frames.size(), 400u);
+  // From frame 300 on (the pad works in the preparation already) it pushes the other way.
+  for (size_t i = 300; i < replay->frames.size(); ++i) {
     replay->frames[i].input.padX = -replay->frames[i].input.padX;
     replay->frames[i].input.padY = replay->frames[i].input.padY == 0 ? 1 : -replay->frames[i].input.padY;
   }
@@ -104,8 +104,8 @@ TEST_F(AutoplayMatch, ChangedInputsAreCaughtWhereTheStateParts) {
   const size_t at = r.out.find("replay diverged at frame ");
   ASSERT_NE(at, std::string::npos) << r.out;
   const long frame = std::stol(r.out.substr(at + 25));
-  EXPECT_GT(frame, 900);
-  EXPECT_LT(frame, 910) << "a changed pad moves the player on the next frame or so";
+  EXPECT_GT(frame, 300);
+  EXPECT_LT(frame, 310) << "a changed pad moves the player on the next frame or so";
 }
 
 TEST_F(AutoplayMatch, AnUnusableReplayStopsTheRunNamingTheFile) {

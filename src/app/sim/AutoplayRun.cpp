@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/core/World.h"
+#include "Soak.h"
 #include "game/autoplay/AutoPlayerTolvik.h"
 
 namespace fs = std::filesystem;
@@ -15,9 +16,14 @@ namespace fs = std::filesystem;
 namespace app {
 
 std::unique_ptr<TempDataDir> TempDataDir::Make(std::string* error) {
+  // The profile of an autoplay run is scratch: in memory (/dev/shm) where there is one, so
+  // that its writes cost no disk syncs, unless TMPDIR says otherwise.
   std::error_code ec;
-  fs::path base = fs::temp_directory_path(ec);
-  if (ec) base = "/tmp";
+  fs::path base;
+  if (const char* t = std::getenv("TMPDIR"); t && *t) base = t;
+  else if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+  else base = fs::temp_directory_path(ec);
+  if (base.empty()) base = "/tmp";
   std::string templ = (base / "hideseek-autoplay-XXXXXX").string();
   if (!mkdtemp(templ.data())) {
     *error = "cannot make a temporary data folder under " + base.string();
@@ -66,6 +72,13 @@ void StartAutoplayRun(eng::World& world, const AppOptions& o, AutoplayRun& run) 
   a.replay = std::move(run.replay);
   // In a window the result stays up for a moment before the run ends.
   a.endWaitSeconds = o.headless ? 0 : 4;
+  if (o.soak > 0) {
+    // The next match begins as a person's would, a moment after the result showed.
+    a.endWaitSeconds = 1;
+    a.homeWaitSeconds = 3;
+    a.map = o.map < 0 ? 0 : o.map;
+    SetupSoak(world, o.soak, a);
+  }
   autoplay::StartAutoplay(world, std::move(a));
 }
 

@@ -1,5 +1,6 @@
 #include "SimStats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@ std::vector<CellStats> Tabulate(const std::vector<autoplay::MatchSummary>& match
     CellStats c;
     long long kills = 0;
     double killSum = 0, foundSum = 0;
+    std::vector<double> rates;
   };
   std::map<std::pair<int, int>, Sum> cells;  // (map, 0 hider / 1 seeker)
   for (const auto& m : matches) {
@@ -33,6 +35,9 @@ std::vector<CellStats> Tabulate(const std::vector<autoplay::MatchSummary>& match
     s.c.meanGateEscapes += m.gateEscapes;
     if (m.firstKillSeconds >= 0) ++s.kills, s.killSum += m.firstKillSeconds;
     if (m.seekers > 0) s.foundSum += double(m.hidersFound) / double(m.seekers);
+    s.c.frameMsMean += m.frameMsMean;
+    s.c.frameMsP99 = std::max(s.c.frameMsP99, m.frameMsP99);
+    s.rates.push_back(m.SimulatedPerWallSecond());
   }
   std::vector<CellStats> out;
   for (auto& [key, s] : cells) {
@@ -41,6 +46,9 @@ std::vector<CellStats> Tabulate(const std::vector<autoplay::MatchSummary>& match
     c.meanPlaySeconds /= n;
     c.meanItems /= n;
     c.meanGateEscapes /= n;
+    c.frameMsMean /= n;
+    std::sort(s.rates.begin(), s.rates.end());
+    c.simPerWallMedian = s.rates[s.rates.size() / 2];
     c.foundPerSeeker = s.foundSum / n;
     c.meanFirstKillSeconds = s.kills ? s.killSum / double(s.kills) : -1;
     std::tie(c.winLow, c.winHigh) = WilsonInterval(c.wins, c.matches);
@@ -80,7 +88,10 @@ std::string CellJson(const CellStats& c) {
                       {"meanFirstKillSeconds", c.meanFirstKillSeconds},
                       {"meanItems", c.meanItems},
                       {"meanGateEscapes", c.meanGateEscapes},
-                      {"foundPerSeeker", c.foundPerSeeker}};
+                      {"foundPerSeeker", c.foundPerSeeker},
+                      {"frameMsMean", c.frameMsMean},
+                      {"frameMsP99", c.frameMsP99},
+                      {"simPerWallMedian", c.simPerWallMedian}};
   return j.dump();
 }
 

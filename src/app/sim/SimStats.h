@@ -22,6 +22,9 @@ struct CellStats {
   double meanFirstKillSeconds = -1;  // over the matches with a kill; -1: none had one
   double meanItems = 0, meanGateEscapes = 0;
   double foundPerSeeker = 0;         // hiders found per seeker, per match
+  double frameMsMean = 0;            // mean of the matches' mean frame times
+  double frameMsP99 = 0;             // the highest of the matches' p99 frame times
+  double simPerWallMedian = 0;       // one match's simulated seconds per wall second, median
   double winRate() const { return matches ? double(wins) / double(matches) : 0; }
 };
 

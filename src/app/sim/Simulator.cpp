@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -199,6 +200,20 @@ int RunSimulation(const AppOptions& o, const std::vector<fs::path>& roots) {
     std::printf("%zu matches in %.1f s on %d workers: %.0f simulated seconds per wall second (from the player's set-up "
                 "to the end)\n",
                 results.size(), wall, jobs, wall > 0 ? simSeconds / wall : 0);
+    if (!results.empty()) {
+      std::vector<double> rates, p99s;
+      double meanSum = 0;
+      for (const auto& r : results) {
+        rates.push_back(r.SimulatedPerWallSecond());
+        p99s.push_back(r.frameMsP99);
+        meanSum += r.frameMsMean;
+      }
+      std::sort(rates.begin(), rates.end());
+      std::sort(p99s.begin(), p99s.end());
+      std::printf("frames in the workers: mean %.3f ms, p99 %.3f ms (median of the matches' p99, worst %.3f ms); one "
+                  "match plays %.0f simulated seconds per wall second (median)\n",
+                  meanSum / double(results.size()), p99s[p99s.size() / 2], p99s.back(), rates[rates.size() / 2]);
+    }
   }
   for (const auto& f : failures) std::fprintf(stderr, "hideseek: a match failed: %s\n", f.c_str());
   return failures.empty() ? eng::ExitCode::Ok : eng::ExitCode::Failed;

@@ -1,5 +1,6 @@
 #include "game/autoplay/AutoPlayerTolvik.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -9,11 +10,14 @@
 #include "engine/core/World.h"
 #include "game/characters/player/PlayerControllerTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
+#include "game/data/StaticDataManagerTolvik.h"
 #include "game/data/TutorialSteps.h"
 #include "game/input/UserInputTolvik.h"
 #include "game/match/CollectItemControllerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/GameMatchControllerModule.h"
+#include "game/ui/framework/CanvasManager.h"
+#include "game/ui/framework/UIConfigTolvik.h"
 
 namespace autoplay {
 namespace {
@@ -41,6 +45,13 @@ void AddCharacter(Fnv& f, const BaseCharacterControllerTolvik* c) {
   }
   f.Add(c->transform()->position());
   f.Add(uint64_t(c->isDead) | uint64_t(c->isPlaying) << 1 | uint64_t(c->curState) << 2);
+}
+
+// The profile's win count of map `map`: a match won adds one.
+int MapWins(int map) {
+  auto* profile = DynamicDataManagerTolvik::Ins;
+  if (!profile || map < 0 || size_t(map) >= profile->MapSaveData.size()) return 0;
+  return profile->MapSaveData[size_t(map)].NumWin;
 }
 
 }  // namespace
@@ -71,6 +82,25 @@ void AutoPlayerTolvik::Press(const AutoplayFrame& in, PlayerControllerTolvik& pl
   if (in.buttons & CameraZoom) gm.ChangeCamView();
 }
 
+void AutoPlayerTolvik::LeaveAndContinue(GameManagerTolvik& gm) {
+  // What the result popup's home button does: leave the match, close the popups, Home.
+  gm.OnLeaveGame();
+  if (auto* cm = API::UI::CanvasManager::Ins) {
+    // Every opened entry of the match's screens, whatever opened it and however often.
+    for (const char* name : {API::UI::UIConfigTolvik::Win, API::UI::UIConfigTolvik::Lose, API::UI::UIConfigTolvik::Gameplay})
+      for (bool again = true; again;) {
+        again = false;
+        for (const auto& layer : cm->OpenedUI)
+          for (auto* ui : layer)
+            if (auto it = cm->LoadedUI.find(name); it != cm->LoadedUI.end() && it->second == ui) again = true;
+        if (again) cm->CloseUI(name);
+      }
+    cm->OpenUI(API::UI::UIConfigTolvik::Home);
+  }
+  stage_ = Stage::AtHome;
+  endedAt_ = world().time().unscaledTime;
+}
+
 void AutoPlayerTolvik::Fail(const std::string& why) {
   stage_ = Stage::Ended;
   world().Quit(eng::ExitCode::Failed, why);
@@ -81,12 +111,45 @@ void AutoPlayerTolvik::Launch() {
   // for hints a person has to read.
   auto* profile = DynamicDataManagerTolvik::Ins;
   if (profile->TutorialStep() < TutorialSteps::Done) profile->SetTutorialStep(TutorialSteps::Done);
-  StartMatchWhenReady(world(), options.map, options.hider ? Team::Hider : Team::Seeker);
-  brain_ = std::make_unique<AutoplayBrainTolvik>(options.seed);
+  if (options.cycle && cycleMaps_.empty() && StaticDataManagerTolvik::Ins && StaticDataManagerTolvik::Ins->MapData) {
+    const auto& rows = StaticDataManagerTolvik::Ins->MapData->Data;
+    for (size_t m = 0; m < rows.size(); ++m)
+      if (rows[m].UnlockPrice >= 0) cycleMaps_.push_back(int(m));
+  }
+  curMap_ = options.map;
+  curHider_ = options.hider;
+  if (!cycleMaps_.empty()) {
+    const auto at = std::find(cycleMaps_.begin(), cycleMaps_.end(), options.map);
+    const size_t first = at == cycleMaps_.end() ? 0 : size_t(at - cycleMaps_.begin());
+    const size_t k = first * 2 + (options.hider ? 0 : 1) + size_t(played_);
+    curMap_ = cycleMaps_[(k / 2) % cycleMaps_.size()];
+    curHider_ = k % 2 == 0;
+  }
+  curSeed_ = options.seed + uint64_t(played_);
+  // Later matches of a soak draw from their own seed as the first does from the world's.
+  if (played_ > 0) world().random().Seed(curSeed_);
+  StartMatchWhenReady(world(), curMap_, curHider_ ? Team::Hider : Team::Seeker);
+  brain_ = std::make_unique<AutoplayBrainTolvik>(curSeed_);
+  frames_.clear();
+  frameMs_.clear();
+  huntItems_.clear();
+  huntStarted_ = false;
+  firstKill_ = -1;
+  summary_.reset();
   stage_ = Stage::Launched;
 }
 
 void AutoPlayerTolvik::Update() {
+  if (stage_ == Stage::Done) return;
+  if (stage_ == Stage::AtHome) {
+    if (world().time().unscaledTime - endedAt_ < options.homeWaitSeconds) return;
+    const MatchSummary s = *summary_;
+    if (options.onMatchLeft) options.onMatchLeft(s);
+    if (played_ < options.matches) Launch();
+    else if (options.quitAtEnd) world().Quit();
+    else stage_ = Stage::Done;
+    return;
+  }
   if (stage_ == Stage::WaitProfile) {
     if (DynamicDataManagerTolvik::Ins && DynamicDataManagerTolvik::Ins->IsDataLoaded) Launch();
     return;
@@ -95,7 +158,9 @@ void AutoPlayerTolvik::Update() {
   PlayerControllerTolvik* player = PlayerControllerTolvik::Ins;
   if (!gm || !player) return;
   if (stage_ == Stage::Ended) {
-    if (options.quitAtEnd && world().time().unscaledTime - endedAt_ >= options.endWaitSeconds) world().Quit();
+    if (world().time().unscaledTime - endedAt_ < options.endWaitSeconds || !summary_) return;
+    if (options.matches > 1) LeaveAndContinue(*gm);  // a soak samples after leaving the last match too
+    else if (options.quitAtEnd) world().Quit();
     return;
   }
   if (stage_ == Stage::Launched) {
@@ -107,6 +172,7 @@ void AutoPlayerTolvik::Update() {
       huntStart_ = world().time().time;
       if (auto* m = GameManagerTolvik::Ins) huntItems_ = m->collectItem;
     });
+    winsBefore_ = MapWins(curMap_);
     waitToken_ = gm->WaitCountDown.Add([this](int t) { prepLeft_ = t; });
     nextProgress_ = world().time().time;
   }
@@ -115,6 +181,9 @@ void AutoPlayerTolvik::Update() {
 
 void AutoPlayerTolvik::Play(GameManagerTolvik& gm, PlayerControllerTolvik& player) {
   const size_t i = frames_.size();
+  const auto now = std::chrono::steady_clock::now();
+  if (i > 0) frameMs_.push_back(std::chrono::duration<float, std::milli>(now - lastFrame_).count());
+  lastFrame_ = now;
   const uint64_t hash = MatchStateHash(gm, player);
   if (options.replay) {
     const auto& recorded = options.replay->frames;
@@ -138,7 +207,7 @@ void AutoPlayerTolvik::Play(GameManagerTolvik& gm, PlayerControllerTolvik& playe
     return;
   }
   const AutoplayFrame input = options.replay ? options.replay->frames[i].input
-                                             : brain_->Think(world(), player, gm, world().time().deltaTime);
+                                             : brain_->Think(world(), player, gm, world().time().deltaTime, huntStarted_);
   frames_.push_back({input, hash});
   Press(input, player, gm);
   if (options.progress && world().time().time >= nextProgress_) {
@@ -158,26 +227,38 @@ void AutoPlayerTolvik::Progress(const GameManagerTolvik& gm) const {
 
 void AutoPlayerTolvik::Finish(GameManagerTolvik& gm, PlayerControllerTolvik& player) {
   stage_ = Stage::Ended;
+  ++played_;
   endedAt_ = world().time().unscaledTime;
   gm.StartGame.Remove(startToken_);
   gm.WaitCountDown.Remove(waitToken_);
   Press({}, player, gm);  // let go of the pad
   MatchSummary s;
-  s.map = options.map;
-  s.hider = options.hider;
-  s.seed = options.seed;
-  s.win = player.curState == AnimGenericState::Win;
+  s.map = curMap_;
+  s.hider = curHider_;
+  s.seed = curSeed_;
+  // A win is what the match records as one (the player's pose may have changed since).
+  s.win = MapWins(curMap_) > winsBefore_;
   s.playSeconds = huntStarted_ ? world().time().time - huntStart_ : 0;
   s.firstKillSeconds = firstKill_;
   for (auto* item : huntItems_)
     if (item && !item->gameObject()->activeSelf()) ++s.itemsCollected;
-  if (options.hider) s.itemsCollected = std::max(s.itemsCollected, gm.curCollectedItem);
+  if (curHider_) s.itemsCollected = std::max(s.itemsCollected, gm.curCollectedItem);
   for (auto* h : gm.hiders)
     if (h && h->isDead) ++s.hidersFound;
   s.gateEscapes = std::max(0, gm.numHiders - gm.curNumHiders - s.hidersFound);
   s.seekers = gm.numSeekers;
-  s.playerKills = options.hider ? 0 : gm.curCollectedItem;
+  s.playerKills = curHider_ ? 0 : gm.curCollectedItem;
   s.frames = static_cast<long long>(frames_.size());
+  if (!frameMs_.empty()) {
+    std::vector<float> sorted = frameMs_;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0;
+    for (float ms : sorted) sum += ms;
+    s.wallSeconds = sum / 1000.0;
+    s.frameMsMean = sum / double(sorted.size());
+    s.frameMsP99 = sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.99))];
+    s.frameMsMax = sorted.back();
+  }
   summary_ = s;
 
   if (options.replay && frames_.size() != options.replay->frames.size()) {

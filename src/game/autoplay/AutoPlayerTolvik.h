@@ -12,7 +12,9 @@
 // quits the run: at once headless, after endWaitSeconds in a window so the result shows.
 // A replay that diverges, or ends early or late, quits with ExitCode::Failed naming the
 // frame.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +42,17 @@ struct AutoplayOptions {
   double endWaitSeconds = 0;  // game seconds between the end and quitting
   std::string recordPath;     // write the match's replay here at the end
   std::optional<Replay> replay;  // play these inputs instead of the brain's, checking hashes
+  // Several matches one after another in this process (a soak): after each one the match
+  // is left as the result popup's home button leaves it, and the next begins with the seed
+  // one higher. With cycle, the matches go round every playable map, hider then seeker,
+  // starting at `map`.
+  int matches = 1;
+  bool cycle = false;
+  // Seconds spent at Home after leaving a match, before onMatchLeft and the next match (the
+  // effects and sounds of the match's end die away meanwhile).
+  double homeWaitSeconds = 0;
+  // Called once each match has been left (the game back at Home), with its summary.
+  std::function<void(const MatchSummary&)> onMatchLeft;
 };
 
 // A hash of what a match is: the clock, the counters, and where every character is and
@@ -61,14 +74,20 @@ class AutoPlayerTolvik : public eng::Behaviour {
   void Update() override;
 
  private:
-  enum class Stage { WaitProfile, Launched, Playing, Ended };
+  enum class Stage { WaitProfile, Launched, Playing, Ended, AtHome, Done };
   void Launch();
   void Play(GameManagerTolvik& gm, PlayerControllerTolvik& player);
   void Finish(GameManagerTolvik& gm, PlayerControllerTolvik& player);
   void Progress(const GameManagerTolvik& gm) const;
   void Fail(const std::string& why);
+  void LeaveAndContinue(GameManagerTolvik& gm);
 
   Stage stage_ = Stage::WaitProfile;
+  int played_ = 0;            // matches finished
+  std::vector<int> cycleMaps_;  // the playable maps, with cycle
+  int curMap_ = 0;
+  bool curHider_ = true;
+  uint64_t curSeed_ = 0;
   std::unique_ptr<AutoplayBrainTolvik> brain_;
   std::vector<ReplayFrame> frames_;
   std::vector<CollectItemControllerTolvik*> huntItems_;
@@ -79,7 +98,11 @@ class AutoPlayerTolvik : public eng::Behaviour {
   double endedAt_ = 0;
   int startToken_ = 0, waitToken_ = 0;
   int prepLeft_ = 0;
+  int winsBefore_ = 0;  // the profile's wins on this map when the match began
   std::optional<MatchSummary> summary_;
+  // Wall-clock milliseconds between this component's updates: one whole frame each.
+  std::vector<float> frameMs_;
+  std::chrono::steady_clock::time_point lastFrame_;
 };
 
 // Creates the autoplay object (kept across scene loads) with `options`.

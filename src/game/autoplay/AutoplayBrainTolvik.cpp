@@ -67,15 +67,16 @@ AutoplayBrainTolvik::Goal AutoplayBrainTolvik::HiderGoal(GameManagerTolvik& gm, 
 AutoplayBrainTolvik::Goal AutoplayBrainTolvik::SeekerGoal(eng::World& world, PlayerControllerTolvik& player,
                                                           GameManagerTolvik& gm, eng::Vector3 pos,
                                                           BaseCharacterControllerTolvik** target) {
-  *target = nullptr;
-  float best = std::numeric_limits<float>::max();
-  for (auto* h : gm.hiders) {
-    if (!Alive(h) || h == &player) continue;
-    auto* hider = dynamic_cast<IBaseHiderControllerTolvik*>(h);
-    const float d = FlatDistance(h->transform()->position(), pos);
-    const bool visible = (hider && hider->Form() == HiderFormTolvik::Human) || d <= tune_.noticeRadius;
-    if (visible && d < best) best = d, *target = h;
-  }
+  // What a person sees on the screen: a hider on the move or undisguised, in view and not
+  // behind a wall. A still disguised hider looks like furniture.
+  BaseCharacterControllerTolvik* seen = gm.GetCanSeeHider(pos, tune_.sightRange);
+  if (seen == &player) seen = nullptr;
+  // A person needs a moment to notice a hider and turn the pad toward it.
+  if (seen != lastSeen_) lastSeen_ = seen, seenFor_ = 0;
+  seenFor_ += float(world.time().deltaTime);
+  if (seen && seen == chased_) *target = seen;  // keeps a chase going
+  else if (seen && seenFor_ >= tune_.reactionSeconds) *target = chased_ = seen;
+  if (!seen) chased_ = nullptr;
   if (*target) {
     hasSearchSpot_ = false;
     return {true, (*target)->transform()->position()};
@@ -94,7 +95,6 @@ AutoplayBrainTolvik::Goal AutoplayBrainTolvik::SeekerGoal(eng::World& world, Pla
       hasSearchSpot_ = true;
       searchTime_ = 0;
     }
-    (void)world;
   }
   return {hasSearchSpot_, searchSpot_};
 }
@@ -114,7 +114,7 @@ eng::Vector3 AutoplayBrainTolvik::Steer(eng::World& world, eng::Vector3 pos, eng
 }
 
 AutoplayFrame AutoplayBrainTolvik::Think(eng::World& world, PlayerControllerTolvik& player, GameManagerTolvik& gm,
-                                         float dt) {
+                                         float dt, bool buttonsShown) {
   AutoplayFrame out;
   const bool playing = player.isPlaying && !player.isDead && gm.CurState == GameState::Playing;
   if (!playing) {
@@ -135,14 +135,23 @@ AutoplayFrame AutoplayBrainTolvik::Think(eng::World& world, PlayerControllerTolv
 
   if (hider) {
     float seekerDist = 0;
-    NearestSeeker(gm, pos, &seekerDist);
+    BaseCharacterControllerTolvik* seeker = NearestSeeker(gm, pos, &seekerDist);
     const Goal goal = HiderGoal(gm, pos);
     const bool inDanger = seekerDist < tune_.dangerRadius;
-    const bool disguised = player.form == HiderFormTolvik::Object;
-    // Disguised while waiting or while a seeker is near; human again to run once it left.
-    if (!disguised && (!goal.has || inDanger)) out.buttons |= Disguise;
-    if (disguised && goal.has && !inDanger && random_.Range(0.0f, 1.0f) < 0.05f) out.buttons |= Disguise;
-    if (goal.has && seekerDist > tune_.freezeRadius) {
+    // Disguised for the whole hunt: a seeker tells a still disguised hider from furniture
+    // only by smashing it, and one on the move is seen either way.
+    if (player.form != HiderFormTolvik::Object) out.buttons |= Disguise;
+    if (seeker && seekerDist > tune_.freezeRadius && seekerDist < tune_.dangerRadius) {
+      // Out of its sight but close: get away, toward the goal when that leads away.
+      const eng::Vector3 away = Flat(pos - seeker->transform()->position()).normalized();
+      const bool goalAway = goal.has && eng::Vector3::Dot(Flat(goal.at - pos).normalized(), away) > 0.2f;
+      want = Steer(world, pos, goalAway ? goal.at : pos + away * 6.0f, dt);
+      move = true;
+      if (!speedUsed_) {
+        out.buttons |= SpeedBooster;
+        speedUsed_ = true;
+      }
+    } else if (goal.has && seekerDist >= tune_.dangerRadius) {
       want = Steer(world, pos, goal.at, dt);
       move = true;
       if (inDanger && !speedUsed_) {
@@ -213,6 +222,11 @@ AutoplayFrame AutoplayBrainTolvik::Think(eng::World& world, PlayerControllerTolv
       const float step = std::clamp(yaw, -tune_.turnSpeed * dt, tune_.turnSpeed * dt);
       if (std::fabs(yaw) > 5.0f) out.dragX = step / cam->rotateSpeed;
     }
+  }
+  if (!buttonsShown) {
+    // Nothing was pressed after all: the once-a-match booster is still to come.
+    if (out.buttons & SpeedBooster) speedUsed_ = false;
+    out.buttons = 0;
   }
   return out;
 }

@@ -4,13 +4,13 @@
 // visible characters are, the clock, its own position and the camera's heading) and
 // answers with one AutoplayFrame per frame.
 //
-// As a hider it walks along navigation paths to the nearest collectible item and then the
-// nearest open gate, disguises during the preparation and whenever a seeker comes close,
-// keeps still while one is very close, and spends the speed booster the first time a
-// seeker closes in while it is on the move. As a seeker it walks to the nearest hider it
-// can see (a hider in human shape, or any hider near enough to notice), swings the hammer
-// once in reach, and otherwise searches room objects one after another, smashing
-// suspicious ones; when it has seen nobody for a while it buys the show-hider booster.
+// As a hider it disguises as soon as the hunt starts and stays disguised, walks along
+// navigation paths to the nearest collectible item and then the nearest open gate, keeps
+// still while a seeker is close, and spends the speed booster the first time a seeker
+// closes in while it is on the move. As a seeker it walks to a hider it can see (one on
+// the move or undisguised, within 10 units and not behind a wall, as the screen shows it;
+// a still disguised hider looks like furniture), swings the hammer once in reach, and otherwise searches room objects one after another, smashing
+// some of them; when it has seen nobody for a while it buys the show-hider booster.
 // Both turn the camera toward where they walk, and jump when they are stuck.
 //
 // The brain has its own random generator, seeded from the match seed, so it draws nothing
@@ -33,9 +33,10 @@ class BaseCharacterControllerTolvik;
 namespace autoplay {
 
 struct BrainTuning {
-  float dangerRadius = 7.0f;     // hider: a seeker this near makes it disguise
-  float freezeRadius = 3.5f;     // hider: ... and this near makes it keep still
-  float noticeRadius = 6.0f;     // seeker: a disguised hider this near is noticed
+  float dangerRadius = 7.0f;     // hider: a seeker nearer than this but out of sight makes it get away
+  float freezeRadius = 3.3f;     // hider: a seeker this near (in its sight) makes it keep still
+  float sightRange = 10.0f;      // seeker: how far it sees a hider that gives itself away
+  float reactionSeconds = 0.5f;  // seeker: a hider in sight this long before it gives chase
   float reachFactor = 1.1f;      // seeker: swing when a target is this × attack range away
   float turnSpeed = 240.0f;      // camera drag, degrees per second at most
   float repathSeconds = 0.25f;   // how often the path to the goal is made anew
@@ -49,7 +50,10 @@ class AutoplayBrainTolvik {
   explicit AutoplayBrainTolvik(uint64_t seed, BrainTuning tuning = {});
 
   // The inputs of this frame for `player` in `gm`'s match (dt: this frame's game time).
-  AutoplayFrame Think(eng::World& world, PlayerControllerTolvik& player, GameManagerTolvik& gm, float dt);
+  // `buttonsShown`: the HUD shows its action and booster buttons (from the start of the
+  // hunt; during the preparation a person has the pad and the camera only).
+  AutoplayFrame Think(eng::World& world, PlayerControllerTolvik& player, GameManagerTolvik& gm, float dt,
+                      bool buttonsShown = true);
 
   // The pad vector that walks along world direction `want` when the camera pivot faces
   // `pivotForward`: the inverse of the player's walking rule. Zero when either is
@@ -85,6 +89,9 @@ class AutoplayBrainTolvik {
   eng::Vector3 searchSpot_;
   float searchTime_ = 0;
   float unseenFor_ = 0;
+  BaseCharacterControllerTolvik* lastSeen_ = nullptr;  // the hider in sight last frame
+  BaseCharacterControllerTolvik* chased_ = nullptr;
+  float seenFor_ = 0;
   bool speedUsed_ = false;
   bool wasPlaying_ = false;
 };

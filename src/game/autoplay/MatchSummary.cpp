@@ -16,7 +16,11 @@ std::string MatchSummary::ToJson() const {
                       {"hidersFound", hidersFound},
                       {"seekers", seekers},
                       {"playerKills", playerKills},
-                      {"frames", frames}};
+                      {"frames", frames},
+                      {"frameMsMean", frameMsMean},
+                      {"frameMsP99", frameMsP99},
+                      {"frameMsMax", frameMsMax},
+                      {"wallSeconds", wallSeconds}};
   return j.dump();
 }
 
@@ -40,6 +44,10 @@ std::optional<MatchSummary> MatchSummary::FromJson(const std::string& line, std:
     s.seekers = j.at("seekers").get<int>();
     s.playerKills = j.at("playerKills").get<int>();
     s.frames = j.at("frames").get<long long>();
+    s.frameMsMean = j.at("frameMsMean").get<double>();
+    s.frameMsP99 = j.at("frameMsP99").get<double>();
+    s.frameMsMax = j.at("frameMsMax").get<double>();
+    s.wallSeconds = j.at("wallSeconds").get<double>();
     return s;
   } catch (const nlohmann::json::exception& e) {
     *error = std::string("a match summary with a missing or wrong field: ") + e.what();

@@ -19,6 +19,11 @@ struct MatchSummary {
   int seekers = 0;              // seekers in the match, the player's side included
   int playerKills = 0;          // seeker matches: the player's own kills
   long long frames = 0;         // frames from the player's set-up to the end
+  // Wall-clock cost of those frames in this process (the whole frame: logic, physics,
+  // navigation, animation, and drawing when there is a window); not part of the outcome.
+  double frameMsMean = 0, frameMsP99 = 0, frameMsMax = 0;
+  double wallSeconds = 0;
+  double SimulatedPerWallSecond() const { return wallSeconds > 0 ? double(frames) / 60.0 / wallSeconds : 0; }
 
   // One JSON object on one line (the simulator's --json output and its workers' answer).
   std::string ToJson() const;
