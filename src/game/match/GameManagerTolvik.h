@@ -143,6 +143,10 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   void OnLeaveGame();
   void OffTutorial();
   void SetMap(MapControllerTolvik* map) { curMap = map; }
+  // The player's role in analytics: "seeker", "hider" or "baby" (the special hider).
+  std::string RoleName() const;
+  // Logs "Level_" + the map's name with `state` ("start", "win", "quit" ...) and the role.
+  void LogLevel(const char* state);
 
   // ---- what characters and the HUD ask during play -------------------------------------
   void UseShowHiderBooster();
@@ -197,8 +201,6 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   // shows Home again with `message` for the player, so nobody is left on a Loading screen
   // or a bare sky.
   void ReturnHome(const std::string& why, const std::string& message);
-  std::string RoleName() const;
-  void LogLevel(const char* state);
   template <class T>
   void Shuffle(std::vector<T>& v);
   // The map's spawn points in this match's order: `fixed` when it is a valid order, else shuffled.
