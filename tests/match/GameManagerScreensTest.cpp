@@ -28,9 +28,9 @@ TEST(GameManagerScreens, TemplatesOpenOnTheirLayersAndLoadingClosesItself) {
     const char* name;
     API::UI::UILayer layer;
   } cases[] = {{"Home", API::UI::UILayer::Menu},        {"Gameplay", API::UI::UILayer::Menu},
-               {"SelectRolePopup", API::UI::UILayer::Popup}, {"Tutorial", API::UI::UILayer::Top},
-               {"WinPopup", API::UI::UILayer::Popup},     {"LosePopup", API::UI::UILayer::Popup},
-               {"Loading", API::UI::UILayer::Top}};
+               {"SelectRolePopup", API::UI::UILayer::Popup}, {"WinPopup", API::UI::UILayer::Popup},
+               {"LosePopup", API::UI::UILayer::Popup},     {"Loading", API::UI::UILayer::Top}};
+  // The tutorial overlay's controller sits above the match (tests/ui_popups opens it).
   for (auto& c : cases) {
     API::UI::BaseUIMenu* ui = cm->OpenUI(c.name, {}, 99);
     ASSERT_NE(ui, nullptr) << c.name;

@@ -57,6 +57,7 @@ TEST(TutorialOverlay, ShowsOneStepFreezesAndTurnsOffThroughTheMatchController) {
     mw.canvas->OpenUI("Tutorial", {id}, 99);
     auto* overlay = Overlay(mw);
     ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->UILayer, API::UI::UILayer::Top);
     EXPECT_TRUE(TutorialUIControllerTolvik::IsOn);
     EXPECT_EQ(overlay->ShownStep(), id);
     for (int other = 0; other < 3; ++other) EXPECT_EQ(Shown(overlay->tutorialGroup[other].get()), other == id);
