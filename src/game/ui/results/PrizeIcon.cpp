@@ -4,6 +4,8 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "game/ui/icons/ItemIconsTolvik.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
@@ -20,8 +22,8 @@ void PrizeIconStyle::Read(const eng::JsonNode& f) {
   hammerColor = f.GetColor("hammerColor", hammerColor);
 }
 
-bool PrizeIconStyle::Apply(eng::Image& image, const PrizeDataTolvik& prize, eng::Resources& res) const {
-  std::shared_ptr<eng::Sprite> sprite = prize.Icon.Get<eng::Sprite>(res);
+bool PrizeIconStyle::Apply(eng::Image& image, const PrizeDataTolvik& prize, eng::World& world) const {
+  std::shared_ptr<eng::Sprite> sprite = ItemIconsTolvik::PrizeIcon(world, prize);
   const bool own = sprite != nullptr;
   eng::Color tint = eng::Color::white();
   if (!own) {
@@ -32,7 +34,7 @@ bool PrizeIconStyle::Apply(eng::Image& image, const PrizeDataTolvik& prize, eng:
       case PrizeTypeTolvik::Skin: path = &skinIcon, tint = skinColor; break;
       case PrizeTypeTolvik::Hammer: path = &hammerIcon, tint = hammerColor; break;
     }
-    sprite = path->empty() ? nullptr : res.Load<eng::Sprite>(*path);
+    sprite = path->empty() ? nullptr : world.resources().Load<eng::Sprite>(*path);
   }
   image.sprite = sprite;
   image.color = tint;

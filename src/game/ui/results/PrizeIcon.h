@@ -1,6 +1,7 @@
 #pragma once
-// How a prize's picture is put on an image: the catalogue's Icon at the picture's own size,
-// shrunk (keeping its shape) when it would not fit the room the template gives it. A
+// How a prize's picture is put on an image: the rendered icon of the skin or hammer it names
+// (ItemIconsTolvik), or the prize row's own Icon for coins and gems, at the picture's own
+// size, shrunk (keeping its shape) when it would not fit the room the template gives it. A
 // picture that cannot be loaded is replaced by the stand-in of its prize type (a tinted
 // glyph), so a prize never shows as an empty square.
 #include <string>
@@ -11,7 +12,7 @@
 namespace eng {
 class Image;
 class JsonNode;
-class Resources;
+class World;
 }  // namespace eng
 
 struct PrizeIconStyle {
@@ -26,5 +27,5 @@ struct PrizeIconStyle {
   void Read(const eng::JsonNode& fields);
   // Puts the prize's picture (or its stand-in) on `image`. False when only the stand-in
   // could be shown.
-  bool Apply(eng::Image& image, const PrizeDataTolvik& prize, eng::Resources& res) const;
+  bool Apply(eng::Image& image, const PrizeDataTolvik& prize, eng::World& world) const;
 };

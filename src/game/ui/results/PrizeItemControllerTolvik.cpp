@@ -15,7 +15,7 @@ void PrizeItemControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadCon
 }
 
 void PrizeItemControllerTolvik::Setup(const PrizeDataTolvik& data) {
-  if (eng::Image* icon = iconItem.get()) iconStyle.Apply(*icon, data, world().resources());
+  if (eng::Image* icon = iconItem.get()) iconStyle.Apply(*icon, data, world());
   const bool isAmount = data.Type == PrizeTypeTolvik::Coin || data.Type == PrizeTypeTolvik::Gem;
   if (eng::Text* num = numItem.get()) {
     num->gameObject()->SetActive(isAmount);

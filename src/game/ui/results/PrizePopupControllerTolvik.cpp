@@ -11,27 +11,16 @@
 #include "game/api/AdPlacements.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/SoundIds.h"
-#include "game/api/SoundManager.h"
 #include "game/data/DynamicDataManagerTolvik.h"
-#include "game/data/GameplayConstantTolvik.h"
-#include "game/data/MapDatabaseTolvik.h"
-#include "game/match/GameManagerTolvik.h"
 #include "game/ui/results/PrizeItemControllerTolvik.h"
+#include "game/ui/results/ResultFlow.h"
 
 namespace {
 
-void PlayButtonSound() {
-  if (auto* sound = API::Sound::SoundManager::Ins) sound->PlayButtonSFX();
-}
-
-std::string MapLogName() {
-  auto* gm = GameManagerTolvik::Ins;
-  const MapDataTolvik* map = gm ? gm->CurMapData() : nullptr;
-  return map ? GameplayConstantTolvik::CheckStringLogEvent(map->MapName) : std::string();
-}
+using results::PlayButtonSound;
 
 void LogPrize(const char* event) {
-  if (auto* log = API::LogEvent::LogEventManager::Ins) log->LogFirebaseEvent(event, {{"map", MapLogName()}, {"ui", "prize"}});
+  if (auto* log = API::LogEvent::LogEventManager::Ins) log->LogFirebaseEvent(event, {{"map", results::MapLogName()}, {"ui", "prize"}});
 }
 
 }  // namespace
@@ -53,7 +42,7 @@ void PrizePopupControllerTolvik::Start() {
 
 void PrizePopupControllerTolvik::Init(const API::UI::UIParams& p) {
   BasePopupMenu::Init(p);
-  if (auto* sound = API::Sound::SoundManager::Ins) sound->PlaySFX(API::Sound::SfxId::Prize, false, nullptr, false);
+  results::PlaySfx(API::Sound::SfxId::Prize);
   CancelInvoke("Close");  // a timed close left over from an earlier opening
   prizeData.clear();
   if (!p.empty()) {
