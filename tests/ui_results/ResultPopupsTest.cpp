@@ -143,8 +143,7 @@ TEST(LosePopup, SecondChancesCountNoLossAndDecliningCountsOne) {
     SCOPED_TRACE(c.name);
     MatchWorld mw(61);
     if (c.ads) ASSERT_TRUE(AddAds(mw, *c.ads));
-    ASSERT_TRUE(mw.StartMatch(kHouse, c.loseType == 0 ? Team::Hider : Team::Seeker));
-    ASSERT_TRUE(mw.test().StepUntil([&] { return mw.gm->IsPlayingCountdownRunning(); }, 20));
+    ASSERT_TRUE(PlayMatch(mw, kHouse, c.loseType == 0 ? Team::Hider : Team::Seeker));
     auto* profile = DynamicDataManagerTolvik::Ins;
     const int losses = profile->MapSaveData[kHouse].NumLose;
     const int clock = mw.gm->gameplayTime;
@@ -168,7 +167,10 @@ TEST(LosePopup, SecondChancesCountNoLossAndDecliningCountsOne) {
     if (c.tap == Tap::NoThanks) lose->OnNoThankButtonClick();
     mw.test().StepSeconds(3);
     EXPECT_EQ(mw.gm->CurState == GameState::Playing, c.backInMatch);
-    if (c.backInMatch && c.tap == Tap::AddTime) EXPECT_GE(mw.gm->gameplayTime, clock + 20 - 5);
+    if (c.backInMatch && c.tap == Tap::AddTime) {  // 20 s more, less what ran since (at most 3 s)
+      EXPECT_GE(mw.gm->gameplayTime, clock + 20 - 3);
+      EXPECT_LT(mw.gm->gameplayTime, clock + 20);
+    }
     EXPECT_EQ(profile->MapSaveData[kHouse].NumLose, losses + c.losses);
     const bool stays = !c.backInMatch && c.tap != Tap::NoThanks;
     EXPECT_EQ(Shown(lose->gameObject()), stays);
@@ -182,8 +184,7 @@ TEST(LosePopup, SecondChancesCountNoLossAndDecliningCountsOne) {
 // zone reads +15 and a watched video ends with 15 coins in all (no gem); then Home.
 TEST(LoseCoinPopup, VideoAtTheFiveZoneGivesFiveTimesTheConsolation) {
   MatchWorld mw(71);
-  ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
-  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.gm->IsPlayingCountdownRunning(); }, 20));
+  ASSERT_TRUE(PlayMatch(mw, kHouse, Team::Hider));
   auto* profile = DynamicDataManagerTolvik::Ins;
   const int coins = profile->NumCoin(), gems = profile->NumGem();
   mw.canvas->OpenUI(UIConfigTolvik::Lose, {0, kHouse, 3}, 99);

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/api/AdManager.h"
+#include "game/match/GameManagerTolvik.h"
 #include "game/ui/home/LoadingPanelControllerTolvik.h"
 
 namespace resultstest {
@@ -14,6 +15,15 @@ bool BootPastLoading(matchtest::MatchWorld& mw) {
   if (!mw.test().StepUntil([] { return !LoadingPanelControllerTolvik::isOn; }, 8)) return false;
   mw.test().Step(2);
   return true;
+}
+
+bool PlayMatch(matchtest::MatchWorld& mw, int mapIndex, Team role) {
+  if (!mw.StartMatch(mapIndex, role)) return false;
+  bool playing = false;
+  const int token = mw.gm->StartGame.Add([&playing] { playing = true; });
+  const bool ok = mw.test().StepUntil([&] { return playing; }, 30);
+  mw.gm->StartGame.Remove(token);
+  return ok;
 }
 
 bool AddAds(matchtest::MatchWorld& mw, sdk::ads::Viewer viewer) {

@@ -20,6 +20,8 @@ bool BootPastLoading(matchtest::MatchWorld& mw);
 // The screen opened under `name`, as its controller type; null when not loaded.
 template <class T>
 T* ScreenAs(matchtest::MatchWorld& mw, const std::string& name);
+// Starts map `mapIndex` with a fixed role and steps into its playing phase.
+bool PlayMatch(matchtest::MatchWorld& mw, int mapIndex, Team role);
 // Adds the ad manager with a stand-in SDK whose rewarded videos all fill and play 1 s to
 // `viewer`, and steps until a rewarded video is ready.
 bool AddAds(matchtest::MatchWorld& mw, sdk::ads::Viewer viewer);
