@@ -281,8 +281,9 @@ TEST(ResultsWindow, MatchesEndInEveryPopupPathAndEachPopupIsPhotographed) {
 
     // 5. Claim mode, as the lucky spin and the daily gift open it: prizes already granted.
     PrizeDataTolvik coin, gem, skin;
-    coin.Type = PrizeTypeTolvik::Coin, coin.Value = "250", coin.Icon = AssetRef("Textures/UI/Icons/Coin");
-    gem.Type = PrizeTypeTolvik::Gem, gem.Value = "10", gem.Icon = AssetRef("Textures/UI/Icons/Gem");
+    // Coins and gems without a picture of their own show the popup's coin and gem glyphs.
+    coin.Type = PrizeTypeTolvik::Coin, coin.Value = "250";
+    gem.Type = PrizeTypeTolvik::Gem, gem.Value = "10";
     skin.Type = PrizeTypeTolvik::Skin, skin.Value = "Tide Otter";
     API::UI::CanvasManager::Ins->OpenUI(UIConfigTolvik::Prize, {std::vector<PrizeDataTolvik>{coin, gem, skin}, 0}, 99);
     w.Frames(45);
