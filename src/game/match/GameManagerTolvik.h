@@ -141,6 +141,10 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   void AddTime(int num);
   void Revival();
   void OnLeaveGame();
+  // "seeker", "hider" or "baby" (the special hider form), as analytics reports the role.
+  std::string RoleName() const;
+  // Logs "Level_<map>" with the state ("start", "win", "lose") and the role.
+  void LogLevel(const char* state);
   void OffTutorial();
   void SetMap(MapControllerTolvik* map) { curMap = map; }
   // The player's role in analytics: "seeker", "hider" or "baby" (the special hider).
