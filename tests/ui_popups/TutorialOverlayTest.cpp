@@ -9,6 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/characters/player/PlayerControllerTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/TutorialSteps.h"
 #include "game/match/GameManagerTolvik.h"
@@ -125,6 +126,40 @@ TEST(TutorialOverlay, OnlyTheControlUnderTheHoleCanBeTouched) {
 
   hole->set_enabled(false);
   EXPECT_FALSE(TapAt(mw, moved.center(), taught)) << "a switched-off hole still let touches through";
+}
+
+// Before the hunt the HUD hides its action buttons; a hint that teaches one of them then
+// shows a stand-in in its hole, which makes the same call, so the hint can always be done.
+TEST(TutorialOverlay, AStandInTakesThePlaceOfAControlThatIsNotOnScreen) {
+  MatchWorld mw(26, popuptest::kPastTutorial);
+  ASSERT_TRUE(mw.Boot());
+  ASSERT_TRUE(popuptest::LoadingGone(mw));
+  auto* player = mw.world().CreateGameObject("RealPlayer")->AddComponent<PlayerControllerTolvik>();
+  ASSERT_EQ(PlayerControllerTolvik::Ins, player);
+  Profile()->SetTutorialStep(TutorialSteps::DisguiseHint);
+  mw.canvas->OpenUI("Tutorial", {TutorialHint::Disguise}, 99);
+  mw.test().Step();
+  auto* overlay = Overlay(mw);
+  eng::Button* standIn = overlay->standInButton[TutorialHint::Disguise].get();
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_TRUE(Shown(standIn->gameObject()));
+
+  // The HUD's button comes on screen: the stand-in goes and the hole moves onto the button.
+  auto* target = mw.canvas->OpenUI("HoleTarget", {}, 99);
+  eng::GameObject* real = target->transform()->Find("TransformButton")->gameObject();
+  mw.test().Step(2);
+  EXPECT_FALSE(Shown(standIn->gameObject()));
+  // It is hidden again: the stand-in is back, in the hole.
+  real->SetActive(false);
+  mw.test().Step(2);
+  ASSERT_TRUE(Shown(standIn->gameObject()));
+  const eng::Rect standInArea = dynamic_cast<eng::RectTransform*>(standIn->transform())->worldRect();
+  EXPECT_TRUE(overlay->HoleOf(TutorialHint::Disguise)->rectTransform()->worldRect().Contains(standInArea.center()));
+
+  ASSERT_TRUE(popuptest::Tap(mw, "Top/Tutorial/Steps/Disguise/StandIn"));
+  EXPECT_FALSE(TutorialUIControllerTolvik::IsOn) << "disguising did not turn the hint off";
+  EXPECT_EQ(Profile()->TutorialStep(), TutorialSteps::SeekerMatch);
+  EXPECT_FLOAT_EQ(mw.world().time().timeScale, 1.0f);
 }
 
 // The first two matches of a new profile: the hider match with the move and disguise hints,

@@ -79,9 +79,11 @@ void AutoPlayerTolvik::Fail(const std::string& why) {
 void AutoPlayerTolvik::Launch() {
   // An autoplay match is an ordinary one: the tutorial's matches fix the side and pause
   // for hints a person has to read.
-  auto* profile = DynamicDataManagerTolvik::Ins;
-  if (profile->TutorialStep() < TutorialSteps::Done) profile->SetTutorialStep(TutorialSteps::Done);
-  StartMatchWhenReady(world(), options.map, options.hider ? Team::Hider : Team::Seeker);
+  if (!options.everyMatch) {
+    auto* profile = DynamicDataManagerTolvik::Ins;
+    if (profile->TutorialStep() < TutorialSteps::Done) profile->SetTutorialStep(TutorialSteps::Done);
+    StartMatchWhenReady(world(), options.map, options.hider ? Team::Hider : Team::Seeker);
+  }
   brain_ = std::make_unique<AutoplayBrainTolvik>(options.seed);
   stage_ = Stage::Launched;
 }
@@ -102,6 +104,10 @@ void AutoPlayerTolvik::Update() {
     // The match proper begins when the player is set up for it.
     if (!(player->isPlaying && gm->CurState == GameState::Playing)) return;
     stage_ = Stage::Playing;
+    if (options.everyMatch) {
+      options.map = gm->CurMapId();
+      options.hider = gm->CurPlayerTeam() == Team::Hider;
+    }
     startToken_ = gm->StartGame.Add([this] {
       huntStarted_ = true;
       huntStart_ = world().time().time;
@@ -137,6 +143,9 @@ void AutoPlayerTolvik::Play(GameManagerTolvik& gm, PlayerControllerTolvik& playe
     Finish(gm, player);
     return;
   }
+  // A frozen match (a tutorial hint, the pause popup) is the script's: it answers the hint
+  // with the control the hint teaches, and the pad is left to its touches.
+  if (options.everyMatch && world().time().timeScale == 0) return;
   const AutoplayFrame input = options.replay ? options.replay->frames[i].input
                                              : brain_->Think(world(), player, gm, world().time().deltaTime);
   frames_.push_back({input, hash});
@@ -157,7 +166,7 @@ void AutoPlayerTolvik::Progress(const GameManagerTolvik& gm) const {
 }
 
 void AutoPlayerTolvik::Finish(GameManagerTolvik& gm, PlayerControllerTolvik& player) {
-  stage_ = Stage::Ended;
+  stage_ = options.everyMatch ? Stage::Launched : Stage::Ended;
   endedAt_ = world().time().unscaledTime;
   gm.StartGame.Remove(startToken_);
   gm.WaitCountDown.Remove(waitToken_);
@@ -208,6 +217,17 @@ void AutoPlayerTolvik::Finish(GameManagerTolvik& gm, PlayerControllerTolvik& pla
     if (!options.recordPath.empty()) std::printf("autoplay: replay written to %s (%zu frames)\n", options.recordPath.c_str(), frames_.size());
   }
   std::fflush(stdout);
+  if (options.everyMatch) AwaitNextMatch();
+}
+
+void AutoPlayerTolvik::AwaitNextMatch() {
+  frames_.clear();
+  huntItems_.clear();
+  huntStarted_ = false;
+  firstKill_ = -1;
+  prepLeft_ = 0;
+  brain_ = std::make_unique<AutoplayBrainTolvik>(options.seed + 1);
+  options.seed += 1;
 }
 
 AutoPlayerTolvik* StartAutoplay(eng::World& world, AutoplayOptions options) {

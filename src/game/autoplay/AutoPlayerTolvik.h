@@ -40,6 +40,12 @@ struct AutoplayOptions {
   double endWaitSeconds = 0;  // game seconds between the end and quitting
   std::string recordPath;     // write the match's replay here at the end
   std::optional<Replay> replay;  // play these inputs instead of the brain's, checking hashes
+  // Plays every match that begins, one after another, as it comes: the profile's tutorial
+  // is left as it is and no match is started here (a UI script picks the maps and answers
+  // the screens); the side is the one the match gives the player. While the match is
+  // frozen (a hint, the pause popup) nothing is pressed: the script does what the hint
+  // asks. map, hider and the quitting above do not apply.
+  bool everyMatch = false;
 };
 
 // A hash of what a match is: the clock, the counters, and where every character is and
@@ -66,6 +72,8 @@ class AutoPlayerTolvik : public eng::Behaviour {
   void Play(GameManagerTolvik& gm, PlayerControllerTolvik& player);
   void Finish(GameManagerTolvik& gm, PlayerControllerTolvik& player);
   void Progress(const GameManagerTolvik& gm) const;
+  // Forgets the match that ended, for the next one (everyMatch).
+  void AwaitNextMatch();
   void Fail(const std::string& why);
 
   Stage stage_ = Stage::WaitProfile;

@@ -143,14 +143,10 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   void OnLeaveGame();
   // "seeker", "hider" or "baby" (the special hider form), as analytics reports the role.
   std::string RoleName() const;
-  // Logs "Level_<map>" with the state ("start", "win", "lose") and the role.
+  // Logs "Level_<map>" with the state ("start", "win", "lose", "quit") and the role.
   void LogLevel(const char* state);
   void OffTutorial();
   void SetMap(MapControllerTolvik* map) { curMap = map; }
-  // The player's role in analytics: "seeker", "hider" or "baby" (the special hider).
-  std::string RoleName() const;
-  // Logs "Level_" + the map's name with `state` ("start", "win", "quit" ...) and the role.
-  void LogLevel(const char* state);
 
   // ---- what characters and the HUD ask during play -------------------------------------
   void UseShowHiderBooster();

@@ -6,7 +6,12 @@
 #include "engine/core/Json.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/api/SoundManager.h"
+#include "engine/input/Input.h"
+#include "game/characters/player/PlayerActionKeysTolvik.h"
+#include "game/characters/player/PlayerControllerTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/TutorialSteps.h"
 #include "game/match/GameManagerTolvik.h"
@@ -43,10 +48,39 @@ void TutorialUIControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadCo
     holeFocus.clear();
     for (size_t i = 0; i < list.size(); ++i) holeFocus.push_back(list[i].AsString());
   }
+  if (f.Has("standInButton")) {
+    eng::JsonNode list = f["standInButton"];
+    if (!list.IsArray()) list.Fail("a list of button paths (or null), one per tutorial step");
+    standInButton.clear();
+    for (size_t i = 0; i < list.size(); ++i)
+      standInButton.emplace_back(list[i].IsNull() ? nullptr : ctx.ResolveComponent<eng::Button>(list[i]));
+  }
+  if (f.Has("standInAction")) {
+    eng::JsonNode list = f["standInAction"];
+    if (!list.IsArray()) list.Fail("a list of actions (\"transform\", \"attack\" or \"\"), one per tutorial step");
+    standInAction.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+      std::string a = list[i].AsString();
+      if (!a.empty() && a != "transform" && a != "attack") list[i].Fail("\"transform\", \"attack\" or \"\"");
+      standInAction.push_back(a);
+    }
+  }
   holePadding = f.GetFloat("holePadding", holePadding);
 }
 
+void TutorialUIControllerTolvik::OnStandInClick(int id) {
+  if (!IsOn || id != shown_ || id < 0 || static_cast<size_t>(id) >= standInAction.size()) return;
+  auto* player = PlayerControllerTolvik::Ins;
+  if (!player) return;
+  if (auto* sound = API::Sound::SoundManager::Ins) sound->PlayButtonSFX();
+  const std::string& action = standInAction[static_cast<size_t>(id)];
+  if (action == "transform") player->Transform();
+  else if (action == "attack") player->Attack();
+}
+
 void TutorialUIControllerTolvik::Start() {
+  for (size_t i = 0; i < standInButton.size(); ++i)
+    if (eng::Button* b = standInButton[i].get()) b->onClick.AddListener([this, i] { OnStandInClick(static_cast<int>(i)); });
   // One handler only: an assignment replaces whatever was there.
   if (auto* gm = GameManagerTolvik::Ins) {
     std::weak_ptr<const void> alive = LifetimeToken();
@@ -102,6 +136,20 @@ TutorialHoleControllerTolvik* TutorialUIControllerTolvik::HoleOf(int id) const {
   return go ? go->GetComponentInChildren<TutorialHoleControllerTolvik>(true) : nullptr;
 }
 
+void TutorialUIControllerTolvik::Update() {
+  // The desktop keys of the action (E, F ...) press the stand-in as they press the HUD's
+  // button when that one is on screen.
+  if (!IsOn || shown_ < 0 || static_cast<size_t>(shown_) >= standInButton.size()) return;
+  eng::Button* standIn = standInButton[static_cast<size_t>(shown_)].get();
+  eng::Input* in = world().GetService<eng::Input>();
+  if (!standIn || !standIn->gameObject()->activeInHierarchy() || !in) return;
+  const std::string& action = standInAction[static_cast<size_t>(shown_)];
+  const auto key = action == "transform" ? PlayerActionKeysTolvik::Action::Transform
+                   : action == "attack"  ? PlayerActionKeysTolvik::Action::Attack
+                                         : PlayerActionKeysTolvik::Action::None;
+  if (key != PlayerActionKeysTolvik::Action::None && PlayerActionKeysTolvik::Pressed(*in) == key) OnStandInClick(shown_);
+}
+
 void TutorialUIControllerTolvik::LateUpdate() {
   if (IsOn) PlaceHole();
 }
@@ -127,6 +175,23 @@ void TutorialUIControllerTolvik::PlaceHole() {
   if (!control || !control->gameObject()->activeInHierarchy()) {
     control = FindFocus(holeFocus[static_cast<size_t>(shown_)]);
     focus_ = control;
+  }
+  // The stand-in shows only while the real control is missing, in the hole (where the hole
+  // last was). It is a sibling of the hole, not below it: the hole's filter would refuse
+  // its touches too.
+  eng::Button* standIn = static_cast<size_t>(shown_) < standInButton.size() ? standInButton[static_cast<size_t>(shown_)].get() : nullptr;
+  if (standIn) {
+    if (standIn->gameObject()->activeSelf() != (control == nullptr)) standIn->gameObject()->SetActive(control == nullptr);
+    if (!control)
+      if (auto* r = dynamic_cast<eng::RectTransform*>(standIn->transform()); r && r->parent() == holeRect->parent()) {
+        const eng::Vector2 inset{2 * holePadding, 2 * holePadding};
+        const eng::Vector2 size = holeRect->sizeDelta() - inset;
+        if (!Near(r->anchorMin(), holeRect->anchorMin()) || !Near(r->anchorMax(), holeRect->anchorMax()))
+          r->SetAnchors(holeRect->anchorMin(), holeRect->anchorMax());
+        if (!Near(r->pivot(), holeRect->pivot())) r->SetPivot(holeRect->pivot());
+        if (!Near(r->anchoredPosition(), holeRect->anchoredPosition())) r->SetAnchoredPosition(holeRect->anchoredPosition());
+        if (!Near(r->sizeDelta(), size)) r->SetSizeDelta(size);
+      }
   }
   if (!control) return;
   // The control's screen rectangle in the hole's parent, as an offset from its lower left.

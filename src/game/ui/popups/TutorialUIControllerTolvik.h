@@ -12,6 +12,15 @@
 // "Rest" pad or "TransformButton", say), and the hole follows it every frame, holePadding
 // units wider on each side. A step without a focus, or whose control is not on screen,
 // keeps the hole where its template put it.
+//
+// The HUD shows its transform and attack buttons only once the hunt has begun, but the
+// disguise hint (and a smash hint, if a hider comes in reach early) can come during the
+// preparation countdown, when the control it teaches is not on screen. So a step may carry
+// a stand-in (standInButton): a button of the overlay's own, shown in the hole while the
+// real control is missing, that makes the same call the HUD button makes (standInAction:
+// "transform" or "attack", on the player character). Without it such a hint could never be
+// turned off and the match would stay frozen. The action's desktop keys press the stand-in
+// too.
 #include <string>
 #include <vector>
 
@@ -19,6 +28,7 @@
 #include "game/ui/framework/BaseUIMenu.h"
 
 namespace eng {
+class Button;
 class GameObject;
 class RectTransform;
 }  // namespace eng
@@ -31,6 +41,8 @@ class TutorialUIControllerTolvik : public API::UI::BaseUIMenu {
 
   std::vector<eng::Ref<eng::GameObject>> tutorialGroup;  // by step id
   std::vector<std::string> holeFocus;                    // by step id; "" for none
+  std::vector<eng::Ref<eng::Button>> standInButton;      // by step id; null for none
+  std::vector<std::string> standInAction;                // by step id: "transform", "attack" or ""
   float holePadding = 16;
 
   void Init(const API::UI::UIParams& initParams) override;
@@ -43,10 +55,15 @@ class TutorialUIControllerTolvik : public API::UI::BaseUIMenu {
   // The hole of step `id` (null when it has none).
   TutorialHoleControllerTolvik* HoleOf(int id) const;
 
+  // The stand-in's action of step `id`, as the HUD button would make it.
+  void OnStandInClick(int id);
+
   void Start() override;
+  void Update() override;
   void LateUpdate() override;
   void OnDestroy() override;
-  // Fields: "tutorialGroup" [object paths], "holeFocus" [names], "holePadding".
+  // Fields: "tutorialGroup" [object paths], "holeFocus" [names], "standInButton" [object
+  // paths or null], "standInAction" [names], "holePadding".
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
 
  private:
