@@ -11,6 +11,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/api/AdPlacements.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/SoundManager.h"
 #include "game/characters/player/PlayerActionKeysTolvik.h"
@@ -312,13 +313,14 @@ void GameplayPanelControllerTolvik::Update() { PressKeys(); }
 void GameplayPanelControllerTolvik::PressKeys() {
   eng::Input* in = world().GetService<eng::Input>();
   if (!in) return;
+  const DesktopSettingsTolvik* keys = DesktopSettingsTolvik::Get(world());  // the player's bindings
   for (Action a : {Action::Attack, Action::Transform, Action::Jump, Action::Zoom}) {
     eng::Button* b = KeyButton(static_cast<int>(a));
     if (!b) continue;
-    bool held = Shown(b) && PlayerActionKeysTolvik::Held(*in, a);
+    bool held = Shown(b) && PlayerActionKeysTolvik::Held(*in, a, keys);
     if (b->heldByKey() != held) b->SetHeldByKey(held);
   }
-  eng::Button* pressed = KeyButton(static_cast<int>(PlayerActionKeysTolvik::Pressed(*in)));
+  eng::Button* pressed = KeyButton(static_cast<int>(PlayerActionKeysTolvik::Pressed(*in, keys)));
   if (Shown(pressed)) pressed->Click();
 }
 

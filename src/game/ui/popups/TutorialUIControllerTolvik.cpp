@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/api/SoundManager.h"
 #include "engine/input/Input.h"
 #include "game/characters/player/PlayerActionKeysTolvik.h"
@@ -147,7 +148,7 @@ void TutorialUIControllerTolvik::Update() {
   const auto key = action == "transform" ? PlayerActionKeysTolvik::Action::Transform
                    : action == "attack"  ? PlayerActionKeysTolvik::Action::Attack
                                          : PlayerActionKeysTolvik::Action::None;
-  if (key != PlayerActionKeysTolvik::Action::None && PlayerActionKeysTolvik::Pressed(*in) == key) OnStandInClick(shown_);
+  if (key != PlayerActionKeysTolvik::Action::None && PlayerActionKeysTolvik::Pressed(*in, DesktopSettingsTolvik::Get(world())) == key) OnStandInClick(shown_);
 }
 
 void TutorialUIControllerTolvik::LateUpdate() {
