@@ -337,12 +337,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                       "--role or --seed");
   }
   const bool autoplayRun = o.autoplay || !o.replayPath.empty();
-  if (autoplayRun && (!o.script.empty() || !sceneFlag.empty() || o.profileChurn))
-    return conflict("--autoplay and --replay play a match in the main scene: not with --script, --scene, --gallery "
-                    "or --profile-churn");
   if (o.autoplayMatches && (o.script.empty() || autoplayRun || o.map >= 0 || roleGiven))
     return conflict("--autoplay-matches plays the matches a --script starts: it needs --script, and goes with none "
                     "of --autoplay, --record, --replay, --map or --role");
+  if (autoplayRun && (!o.script.empty() || !sceneFlag.empty() || o.profileChurn))
+    return conflict("--autoplay and --replay play a match in the main scene: not with --script, --scene, --gallery "
+                    "or --profile-churn");
   if (o.screenshotEvery > 0 && !autoplayRun) return conflict("--screenshot-every only applies with --autoplay or --replay");
   if (o.json && !autoplayRun) return conflict("--json only applies with --autoplay, --replay or --simulate");
   if (o.autoplay && o.map < 0) o.map = 0;

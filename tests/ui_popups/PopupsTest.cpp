@@ -123,6 +123,27 @@ TEST(SettingPopup, SwitchesFlipSoundAndMusicAndShowTheirState) {
   EXPECT_EQ(picture(popup->musicButton), popup->buttonBg[0]);
 }
 
+// Display & controls opens the desktop settings page above, in both forms; the settings
+// popup (and the pause) stays underneath.
+TEST(SettingPopup, DisplayAndControlsOpensItsPageAbove) {
+  for (int opener : {0, 1}) {
+    SCOPED_TRACE("opener " + std::to_string(opener));
+    MatchWorld mw(27, popuptest::kPastTutorial);
+    ASSERT_TRUE(mw.Boot());
+    ASSERT_TRUE(popuptest::LoadingGone(mw));
+    auto* popup = Open<SettingPopupControllerTolvik>(mw, "SettingPopup", {opener});
+    ASSERT_TRUE(Tap(mw, std::string(kSettingRows) + "ControlsRow/OpenSlot/ControlsButton"));
+    mw.test().StepSeconds(0.7);
+    auto it = mw.canvas->LoadedUI.find("DesktopSettingsPopup");
+    ASSERT_NE(it, mw.canvas->LoadedUI.end());
+    EXPECT_TRUE(Shown(it->second->gameObject()));
+    eng::RectTransform* layer = mw.canvas->UILayerParents[1];
+    EXPECT_EQ(layer->GetChild(layer->childCount() - 1), it->second->transform());
+    EXPECT_TRUE(Shown(popup->gameObject()));
+    EXPECT_FLOAT_EQ(mw.world().time().timeScale, opener == 0 ? 1.0f : 0.0f);
+  }
+}
+
 // ---- the name field -----------------------------------------------------------------------
 
 // One name event per editing pass, in both popups, and none for the fill on opening.

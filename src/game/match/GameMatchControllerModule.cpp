@@ -12,7 +12,6 @@
 #include "game/match/ItemSpinTolvik.h"
 #include "game/match/MapControllerTolvik.h"
 #include "game/match/MatchLauncher.h"
-#include "game/match/MinimalScreen.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/ui/framework/CanvasManager.h"
 #include "game/ui/framework/UIConfigTolvik.h"
@@ -25,7 +24,6 @@ void RegisterGameMatchControllerModule(eng::World& world) {
   reg.Register<GateControllerTolvik>();
   reg.Register<ItemControllerTolvik>();
   reg.Register<ItemSpinTolvik>();
-  reg.Register<MinimalScreen>();
 }
 
 void MatchLauncher::Start() { StartCoroutine(Launch()); }

@@ -31,6 +31,7 @@ void SettingPopupControllerTolvik::Deserialize(const eng::JsonNode& f, eng::Load
   button("sfxButton", sfxButton);
   button("musicButton", musicButton);
   button("homeButton", homeButton);
+  button("controlsButton", controlsButton);
   if (f.Has("pauseGroup")) pauseGroup = ctx.ResolveObject(f["pauseGroup"]);
   if (f.Has("settingGroup")) settingGroup = ctx.ResolveObject(f["settingGroup"]);
   if (f.Has("titleText")) titleText = ctx.ResolveComponent<eng::Text>(f["titleText"]);
@@ -57,6 +58,7 @@ void SettingPopupControllerTolvik::Start() {
   wire(musicButton, [this] { OnMusicButtonClick(); });
   wire(homeButton, [this] { OnHomeButtonClick(); });
   wire(changeNameButton, [this] { OnChangeNameButtonClick(); });
+  wire(controlsButton, [this] { OnControlsButtonClick(); });
   WireNameInput();
 }
 
@@ -117,6 +119,19 @@ void SettingPopupControllerTolvik::OnChangeNameButtonClick() {
   if (isAnimRuning) return;
   if (auto* sound = Sound()) sound->PlayButtonSFX();
   SaveName();
+}
+
+void SettingPopupControllerTolvik::OnControlsButtonClick() {
+  if (isAnimRuning) return;
+  if (auto* sound = Sound()) sound->PlayButtonSFX();
+  auto* cm = API::UI::CanvasManager::Ins;
+  if (!cm) return;
+  if (!cm->HasScreen(UIConfigTolvik::DesktopSettings)) {
+    world().log().Info(std::string("\"") + UIConfigTolvik::DesktopSettings + "\" is not built yet; nothing to open");
+    return;
+  }
+  // Above this popup, which stays (and keeps the match paused) underneath.
+  cm->OpenUI(UIConfigTolvik::DesktopSettings, {}, API::UI::CanvasManager::kTopChildIndex);
 }
 
 void SettingPopupControllerTolvik::OnHomeButtonClick() {

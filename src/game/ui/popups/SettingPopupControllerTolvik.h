@@ -6,7 +6,9 @@
 // player goes home. The popup itself slides on unscaled time.
 //
 // Layout: the switches and both groups are rows of one list in the template (Window/Rows),
-// so a further setting is one more row there.
+// so a further setting is one more row there. The "Display & controls" row opens the
+// desktop settings popup (text size, colour-blind and reduced-motion switches, the keys)
+// above this one, in both forms.
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ class SettingPopupControllerTolvik : public NamePopupBaseTolvik {
   eng::Ref<eng::GameObject> pauseGroup;  // the in-match part
   eng::Ref<eng::Button> homeButton;
   eng::Ref<eng::GameObject> settingGroup;  // the Home part
+  eng::Ref<eng::Button> controlsButton;     // opens the display and controls page; optional
   // The switches' pictures: [0] off, [1] on.
   std::vector<std::shared_ptr<eng::Sprite>> buttonBg;
   // The title, which says which form is open; optional.
@@ -43,9 +46,10 @@ class SettingPopupControllerTolvik : public NamePopupBaseTolvik {
   void OnMusicButtonClick();
   void OnHomeButtonClick();
   void OnChangeNameButtonClick();
+  void OnControlsButtonClick();
 
   // Fields: "closeButton", "sfxButton", "musicButton", "pauseGroup", "homeButton",
-  // "settingGroup", "titleText" (object paths), "buttonBg" [off, on] (sprite paths),
+  // "settingGroup", "controlsButton", "titleText" (object paths), "buttonBg" [off, on] (sprite paths),
   // "settingTitle", "pauseTitle", plus the name field's and the popup's.
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
 
