@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
+#include "game/data/TutorialSteps.h"
 #include "game/match/CollectItemControllerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/GateControllerTolvik.h"
@@ -48,6 +49,10 @@ eng::Routine MatchLauncher::Launch() {
            PoolManagerTolvik::Ins && PoolManagerTolvik::Ins->IsPrepared();
   });
   GameManagerTolvik::Ins->fixedRole = role;
+  // A match with a chosen side is an ordinary one: the tutorial's matches would choose the
+  // side themselves and freeze under hints that wait for a person.
+  if (auto* profile = DynamicDataManagerTolvik::Ins; role && profile->TutorialStep() < TutorialSteps::Done)
+    profile->SetTutorialStep(TutorialSteps::Done);
   // What the Home screen's map button does: close Home, then start loading the map.
   if (auto* cm = API::UI::CanvasManager::Ins) cm->CloseUI(API::UI::UIConfigTolvik::Home);
   GameManagerTolvik::Ins->OnPlayButtonClick(mapIndex);
