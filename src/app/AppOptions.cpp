@@ -89,6 +89,8 @@ std::string UsageText() {
          "  --ack-log FILE       with --profile-churn: append each change's number once it is saved\n"
          "  --autoplay           a bot plays the player's side of one match (--map, default 0; --role)\n"
          "                       and prints its progress and the result; the tutorial is skipped\n"
+         "  --autoplay-matches   with --script: a bot plays the player's side of every match the\n"
+         "                       script starts (the tutorial's too); the script answers the screens\n"
          "  --record FILE        autoplay and write the match's replay to FILE\n"
          "  --replay FILE        play a recorded match back (its map, side and seed), checking every frame\n"
          "  --screenshot-every T DIR  with --autoplay in a window: a PNG into DIR every T seconds\n"
@@ -167,6 +169,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       o.soak = static_cast<int>(n);
       o.autoplay = true;
     }
+    else if (a == "--autoplay-matches") o.autoplayMatches = true;
     else if (a == "--json") o.json = true;
     else if (a == "--record" || a == "--replay") {
       auto v = value("a replay file");
@@ -348,6 +351,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                       "--blueprint, --role or --seed");
   }
   const bool autoplayRun = o.autoplay || !o.replayPath.empty();
+  if (o.autoplayMatches && (o.script.empty() || autoplayRun || o.map >= 0 || roleGiven))
+    return conflict("--autoplay-matches plays the matches a --script starts: it needs --script, and goes with none "
+                    "of --autoplay, --record, --replay, --map or --role");
   if (autoplayRun && (!o.script.empty() || !sceneFlag.empty() || o.profileChurn))
     return conflict("--autoplay and --replay play a match in the main scene: not with --script, --scene, --gallery "
                     "or --profile-churn");

@@ -38,6 +38,9 @@ struct AppOptions {
 
   // Autoplay (src/game/autoplay): a brain plays the player's side of one match.
   bool autoplay = false;
+  // --autoplay-matches: with --script, the brain plays every match the script starts, the
+  // tutorial's included, while the script answers the screens.
+  bool autoplayMatches = false;
   std::string recordPath;   // --record: write the match's replay (implies --autoplay)
   std::string replayPath;   // --replay: play a recorded match back and check it frame by frame
   double screenshotEvery = 0;  // --screenshot-every T DIR: a PNG every T seconds in a window

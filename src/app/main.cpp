@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   if (autoplaying && !app::PrepareAutoplay(opt, autoplayRun, &error)) return fail(Exit::BadArguments, error);
 #else
   const bool autoplaying = false;
-  if (opt.autoplay || !opt.replayPath.empty() || opt.simulate >= 0 || opt.seedsGiven)
+  if (opt.autoplay || opt.autoplayMatches || !opt.replayPath.empty() || opt.simulate >= 0 || opt.seedsGiven)
     return fail(Exit::BadArguments, "this build has no autoplay module");
 #endif
   std::error_code ec;
@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
 
 #if HS_HAVE_GAME_AUTOPLAY
   if (autoplaying) app::StartAutoplayRun(world, opt, autoplayRun);
+  if (opt.autoplayMatches) app::StartAutoplayMatches(world, opt);
 #endif
   if (opt.map >= 0 && !autoplaying) {
 #if HS_HAVE_GAME_MATCH

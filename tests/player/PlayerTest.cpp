@@ -23,6 +23,8 @@
 #include "game/characters/PlayerMoveControllerTolvik.h"
 #include "game/characters/StaticModelControllerTolvik.h"
 #include "game/characters/player/PlayerControllerTolvik.h"
+#include "game/data/DynamicDataManagerTolvik.h"
+#include "game/data/TutorialSteps.h"
 #include "game/match/RoomControllerTolvik.h"
 
 namespace {
@@ -338,3 +340,24 @@ TEST_F(PlayerTest, FootstepsLoopWhileWalkingAndStopWithThePlayer) {
 }
 
 }  // namespace
+
+// In the seeker tutorial the smash hint comes once, and the step moves on by one, however
+// many hider bots are in reach in that frame: the swing turns the hint off only at the next
+// step, so skipping it would leave the match frozen under the hint.
+TEST_F(PlayerTest, TheSmashHintAdvancesTheTutorialOnceWithTwoHidersInReach) {
+  auto* profile = w.world().CreateGameObject("Profile")->AddComponent<DynamicDataManagerTolvik>();
+  profile->SetTutorialStep(TutorialSteps::SeekerMatch);
+  auto* p = w.Player(Team::Seeker);
+  auto bot = [&](const char* name) {
+    auto* b = w.MakeBot<Victim>(name);
+    b->Setup(0, {0, 0, 1}, nullptr, {std::string(name), 0, 2});
+    return b;
+  };
+  Victim* a = bot("A");
+  Victim* b = bot("B");
+  SweepMeets({a->gameObject(), b->gameObject()});
+  w.test().Step(1);
+  EXPECT_EQ(profile->TutorialStep(), TutorialSteps::SmashHint);
+  w.test().Step(1);  // past the seeker-match step nothing more is checked
+  EXPECT_EQ(profile->TutorialStep(), TutorialSteps::SmashHint);
+}

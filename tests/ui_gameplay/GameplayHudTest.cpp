@@ -13,8 +13,10 @@
 #include "game/data/CollectItemDatabaseTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/ui/framework/BasePopupMenu.h"
-#include "game/ui/gameplay/MatchEndPopupControllerTolvik.h"
 #include "game/ui/gameplay/GameplayPanelControllerTolvik.h"
+#include "game/ui/results/LoseCoinPopupControllerTolvik.h"
+#include "game/ui/results/LosePopupControllerTolvik.h"
+#include "game/ui/results/WinPopupControllerTolvik.h"
 
 using namespace hudtest;
 
@@ -237,9 +239,9 @@ TEST(GameplayHud, SettingsButtonOpensTheSettingsPopupFromTheMatch) {
   EXPECT_EQ(matchtest::IntParam(hw.mw.Screen("SettingPopup")->inits[0], 0), 1);
 }
 
-// The plain end-of-match popups lead back Home: the match is cleared, the HUD closes, and a
+// Declining the result popups leads back Home: the match is cleared, the HUD closes, and a
 // loss goes into the profile (a win was recorded when it was won).
-TEST(MatchEndPopup, HomeButtonLeavesTheMatchAndRecordsALoss) {
+TEST(ResultPopups, DecliningLeavesTheMatchForHome) {
   for (bool lose : {true, false}) {
     SCOPED_TRACE(lose ? "lose" : "win");
     HudWorld hw(10);
@@ -248,16 +250,28 @@ TEST(MatchEndPopup, HomeButtonLeavesTheMatchAndRecordsALoss) {
     ASSERT_TRUE(ToTheHunt(hw));
     auto* profile = DynamicDataManagerTolvik::Ins;
     const int losses = profile->MapSaveData[kHouse].NumLose, wins = profile->MapSaveData[kHouse].NumWin;
-    const char* name = lose ? "LosePopup" : "WinPopup";
-    if (lose) hw.mw.gm->OnLose(1);
-    else hw.mw.gm->OnWin();
-    ASSERT_TRUE(hw.mw.test().StepUntil([&] { return Shown(hw.Screen<MatchEndPopupControllerTolvik>(name)); }, 3));
-    auto* popup = hw.Screen<MatchEndPopupControllerTolvik>(name);
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(hw.mw.test().StepUntil([&] { return !popup->isAnimRuning; }, 2));
-    ASSERT_TRUE(popup->homeButton);
-    popup->homeButton->Click();
-    ASSERT_TRUE(hw.mw.test().StepUntil([&] { return !Shown(popup); }, 2));
+    API::UI::BasePopupMenu* last = nullptr;
+    auto settled = [&](API::UI::BasePopupMenu* p) {
+      return hw.mw.test().StepUntil([&] { return Shown(p) && !p->isAnimRuning; }, 4);
+    };
+    if (lose) {
+      hw.mw.gm->OnLose(1);
+      auto* popup = hw.Screen<LosePopupControllerTolvik>("LosePopup");
+      ASSERT_TRUE(settled(popup));
+      popup->OnNoThankButtonClick();
+      auto* consolation = hw.Screen<LoseCoinPopupControllerTolvik>("LoseCoinPopup");
+      ASSERT_TRUE(settled(consolation));
+      consolation->OnNoThanksButtonClick();
+      last = consolation;
+    } else {
+      hw.mw.gm->OnWin();
+      ASSERT_TRUE(hw.mw.test().StepUntil([&] { return Shown(hw.Screen<WinPopupControllerTolvik>("WinPopup")); }, 3));
+      auto* popup = hw.Screen<WinPopupControllerTolvik>("WinPopup");
+      ASSERT_TRUE(settled(popup));
+      popup->OnNoThanksButtonClick();
+      last = popup;
+    }
+    ASSERT_TRUE(hw.mw.test().StepUntil([&] { return !Shown(last); }, 3));
     EXPECT_FALSE(Shown(hud));
     EXPECT_TRUE(Shown(hw.Screen<API::UI::BaseUIMenu>("Home")));
     EXPECT_EQ(hw.mw.gm->CurState, GameState::End);

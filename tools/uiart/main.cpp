@@ -95,6 +95,8 @@ const Icon kIcons[] = {
     {"Gem", 0xead5},      {"Spin", 0xeb40},     {"Skin", 0xf19e},   {"Bug", 0xe868},    {"Add", 0xe145},
     {"Bolt", 0xe3e7},     {"Jump", 0xe5d8},     {"Hammer", 0xe90e}, {"Disguise", 0xe16b}, {"Zoom", 0xe8ff},
     {"Chat", 0xe0b7},     {"Group", 0xe7ef},
+    {"Sound", 0xe050},    {"Music", 0xe405},    {"Pause", 0xe034},  {"TouchApp", 0xe913}, {"Run", 0xe566},
+    {"ThumbUp", 0xe8dc},  {"Exit", 0xe879},     {"Mood", 0xe7f2},   {"Info", 0xe88e},
 };
 
 // Draws one glyph of the icon font centred at (cx, cy) in colour (r, g, b) with opacity a.
@@ -383,6 +385,35 @@ int main(int argc, char** argv) {
     FillRound(im, 10, 10, 22, 22, 6, 1, 1);
     FillRound(im, 42, 42, 54, 54, 6, 1, 1);
     ok = SaveSprite(im, sp, "Dots", 0, 0, 0, 0) && ok;
+  }
+  {  // Spot: the tutorial spotlight's rim, opaque around a clear round hole (tinted dim).
+    Image im(256, 256);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        float dx = x + 0.5f - 128, dy = y + 0.5f - 128;
+        im.Over(x, y, 1, 1, 1, std::clamp(std::sqrt(dx * dx + dy * dy) - 127.5f, 0.0f, 1.0f));
+      }
+    ok = SaveSprite(im, sp, "Spot", 0, 0, 0, 0) && ok;
+  }
+  // SwitchOn / SwitchOff: the settings popup's toggles, drawn in their own colours (green
+  // with the knob right, grey with the knob left) so on and off differ by more than a tint.
+  for (bool on : {true, false}) {
+    Image im(160, 80);
+    const float r = on ? 0.235f : 0.66f, g = on ? 0.796f : 0.68f, b = on ? 0.353f : 0.78f;
+    for (int y = 0; y < im.h; ++y)
+      for (int x = 0; x < im.w; ++x) {
+        float lip = std::clamp(0.5f - RoundBox(x + 0.5f, y + 0.5f, 80, 42, 78, 37, 37), 0.0f, 1.0f);
+        im.Over(x, y, r * 0.7f, g * 0.7f, b * 0.7f, lip);
+        float face = std::clamp(0.5f - RoundBox(x + 0.5f, y + 0.5f, 80, 38, 78, 36, 36), 0.0f, 1.0f);
+        im.Over(x, y, r, g, b, face);
+        const float kx = on ? 122.0f : 38.0f, dx = x + 0.5f - kx, dy = y + 0.5f - 38;
+        float d = std::sqrt(dx * dx + dy * dy);
+        im.Over(x, y, 0, 0, 0, std::clamp(31.5f - d, 0.0f, 1.0f) * 0.18f);  // the knob's shadow ring
+        float knob = std::clamp(29.5f - d, 0.0f, 1.0f);
+        float shade = 1.0f - 0.12f * std::clamp((dy + 10) / 30.0f, 0.0f, 1.0f);
+        im.Over(x, y, shade, shade, shade, knob);
+      }
+    ok = SaveSprite(im, sp, on ? "SwitchOn" : "SwitchOff", 0, 0, 0, 0) && ok;
   }
   ok = RenderIcons(out / "Icons", argv[2]) && ok;
   if (argc == 4) ok = RenderMapArt(argv[3], argv[2]) && ok;

@@ -82,6 +82,14 @@ void StartAutoplayRun(eng::World& world, const AppOptions& o, AutoplayRun& run) 
   autoplay::StartAutoplay(world, std::move(a));
 }
 
+void StartAutoplayMatches(eng::World& world, const AppOptions& o) {
+  autoplay::AutoplayOptions a;
+  a.seed = o.seed;
+  a.everyMatch = true;
+  a.quitAtEnd = false;
+  autoplay::StartAutoplay(world, std::move(a));
+}
+
 std::function<void(eng::World&)> ScreenshotEvery(eng::Platform& platform, double every, fs::path dir,
                                                  std::function<void(eng::World&)> next) {
   std::error_code ec;

@@ -41,6 +41,10 @@ bool PrepareAutoplay(AppOptions& options, AutoplayRun& run, std::string* error);
 // Once the main scene is loaded: starts the autoplay match.
 void StartAutoplayRun(eng::World& world, const AppOptions& options, AutoplayRun& run);
 
+// Once the main scene is loaded (--autoplay-matches): the brain plays every match that
+// begins, as it comes, and never ends the run (the script does).
+void StartAutoplayMatches(eng::World& world, const AppOptions& options);
+
 // An onFrame step that writes a screenshot into `dir` every `every` seconds of play
 // (shot_0000.png, shot_0001.png, …) and then calls `next` when set.
 std::function<void(eng::World&)> ScreenshotEvery(eng::Platform& platform, double every, std::filesystem::path dir,

@@ -248,7 +248,7 @@ bool UiDriver::Fail(const std::string& why) {
   return false;
 }
 
-bool UiDriver::TargetPoint(const std::string& path, Vector2* out) {
+bool UiDriver::TargetPoint(const std::string& path, Vector2* out, bool freeAreaOk) {
   auto* ui = world_.GetService<UiSystem>();
   if (!ui) return Fail("the UI module is not running");
   GameObject* go = FindByPath(world_, path);
@@ -262,6 +262,12 @@ bool UiDriver::TargetPoint(const std::string& path, Vector2* out) {
   Vector2 p = (c[0] + c[2]) * 0.5f;
   // The touch must land on the control itself, not on something drawn over it.
   Graphic* hit = ui->Raycast(p);
+  // A drag may start on an area without graphics (a touch pad that reads the touches
+  // itself) as long as nothing of the UI takes the touch there.
+  if (!hit && freeAreaOk) {
+    *out = p;
+    return true;
+  }
   if (!hit || !hit->transform()->IsChildOf(go->transform())) {
     if (!hit || !go->transform()->IsChildOf(hit->transform()))
       return Fail(path + " is covered by " + (hit ? PathOf(hit->gameObject()) : std::string("nothing that takes touches")));
@@ -297,7 +303,7 @@ bool UiDriver::StartStep() {
     return false;
   }
   if (s.action == "drag") {
-    if (!TargetPoint(a[0], &from_)) return false;
+    if (!TargetPoint(a[0], &from_, true)) return false;
     to_ = from_ + Vector2{std::stof(a[1]), std::stof(a[2])};
     duration_ = a.size() > 3 ? std::stod(a[3]) : 0.3;
     Down(from_);

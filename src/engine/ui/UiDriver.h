@@ -4,7 +4,9 @@
 // A script is one step per line ('#' starts a comment; arguments with spaces in quotes):
 //   tap PATH                       press and release on the centre of the control
 //   type PATH "text" [submit]      tap the field, type the text (then Return with submit)
-//   drag PATH DX DY [SECONDS]      press on the control and move by (DX, DY) pixels
+//   drag PATH DX DY [SECONDS]      press on the control and move by (DX, DY) pixels; PATH
+//                                  may also be an area without graphics that the game
+//                                  reads touches from (a touch pad), if nothing covers it
 //   key KEY [SECONDS]              hold a key (a letter, Space, Return, Escape, Up, Down,
 //                                  Left, Right, Mouse1) for at least a frame or SECONDS
 //   wait SECONDS                   real (unscaled) seconds
@@ -73,7 +75,9 @@ class UiDriver {
   bool Fail(const std::string& why);
   bool StartStep();
   bool ContinueStep();
-  bool TargetPoint(const std::string& path, Vector2* out);
+  // The centre of the control at `path`, which must take a touch there; with `freeAreaOk` also
+  // a point where no part of the UI takes the touch (an area the game reads itself).
+  bool TargetPoint(const std::string& path, Vector2* out, bool freeAreaOk = false);
   void Down(Vector2 p);
   void Move(Vector2 p);
   void Up(Vector2 p);

@@ -109,26 +109,28 @@ void AutoPlayerTolvik::Fail(const std::string& why) {
 void AutoPlayerTolvik::Launch() {
   // An autoplay match is an ordinary one: the tutorial's matches fix the side and pause
   // for hints a person has to read.
-  auto* profile = DynamicDataManagerTolvik::Ins;
-  if (profile->TutorialStep() < TutorialSteps::Done) profile->SetTutorialStep(TutorialSteps::Done);
-  if (options.cycle && cycleMaps_.empty() && StaticDataManagerTolvik::Ins && StaticDataManagerTolvik::Ins->MapData) {
-    const auto& rows = StaticDataManagerTolvik::Ins->MapData->Data;
-    for (size_t m = 0; m < rows.size(); ++m)
-      if (rows[m].UnlockPrice >= 0) cycleMaps_.push_back(int(m));
-  }
-  curMap_ = options.map;
-  curHider_ = options.hider;
-  if (!cycleMaps_.empty()) {
-    const auto at = std::find(cycleMaps_.begin(), cycleMaps_.end(), options.map);
-    const size_t first = at == cycleMaps_.end() ? 0 : size_t(at - cycleMaps_.begin());
-    const size_t k = first * 2 + (options.hider ? 0 : 1) + size_t(played_);
-    curMap_ = cycleMaps_[(k / 2) % cycleMaps_.size()];
-    curHider_ = k % 2 == 0;
-  }
   curSeed_ = options.seed + uint64_t(played_);
-  // Later matches of a soak draw from their own seed as the first does from the world's.
-  if (played_ > 0) world().random().Seed(curSeed_);
-  StartMatchWhenReady(world(), curMap_, curHider_ ? Team::Hider : Team::Seeker);
+  if (!options.everyMatch) {
+    auto* profile = DynamicDataManagerTolvik::Ins;
+    if (profile->TutorialStep() < TutorialSteps::Done) profile->SetTutorialStep(TutorialSteps::Done);
+    if (options.cycle && cycleMaps_.empty() && StaticDataManagerTolvik::Ins && StaticDataManagerTolvik::Ins->MapData) {
+      const auto& rows = StaticDataManagerTolvik::Ins->MapData->Data;
+      for (size_t m = 0; m < rows.size(); ++m)
+        if (rows[m].UnlockPrice >= 0) cycleMaps_.push_back(int(m));
+    }
+    curMap_ = options.map;
+    curHider_ = options.hider;
+    if (!cycleMaps_.empty()) {
+      const auto at = std::find(cycleMaps_.begin(), cycleMaps_.end(), options.map);
+      const size_t first = at == cycleMaps_.end() ? 0 : size_t(at - cycleMaps_.begin());
+      const size_t k = first * 2 + (options.hider ? 0 : 1) + size_t(played_);
+      curMap_ = cycleMaps_[(k / 2) % cycleMaps_.size()];
+      curHider_ = k % 2 == 0;
+    }
+    // Later matches of a soak draw from their own seed as the first does from the world's.
+    if (played_ > 0) world().random().Seed(curSeed_);
+    StartMatchWhenReady(world(), curMap_, curHider_ ? Team::Hider : Team::Seeker);
+  }
   brain_ = std::make_unique<AutoplayBrainTolvik>(curSeed_);
   frames_.clear();
   frameMs_.clear();
@@ -167,6 +169,10 @@ void AutoPlayerTolvik::Update() {
     // The match proper begins when the player is set up for it.
     if (!(player->isPlaying && gm->CurState == GameState::Playing)) return;
     stage_ = Stage::Playing;
+    if (options.everyMatch) {
+      options.map = gm->CurMapId();
+      options.hider = gm->CurPlayerTeam() == Team::Hider;
+    }
     startToken_ = gm->StartGame.Add([this] {
       huntStarted_ = true;
       huntStart_ = world().time().time;
@@ -206,6 +212,9 @@ void AutoPlayerTolvik::Play(GameManagerTolvik& gm, PlayerControllerTolvik& playe
     Finish(gm, player);
     return;
   }
+  // A frozen match (a tutorial hint, the pause popup) is the script's: it answers the hint
+  // with the control the hint teaches, and the pad is left to its touches.
+  if (options.everyMatch && world().time().timeScale == 0) return;
   const AutoplayFrame input = options.replay ? options.replay->frames[i].input
                                              : brain_->Think(world(), player, gm, world().time().deltaTime, huntStarted_);
   frames_.push_back({input, hash});
@@ -226,7 +235,7 @@ void AutoPlayerTolvik::Progress(const GameManagerTolvik& gm) const {
 }
 
 void AutoPlayerTolvik::Finish(GameManagerTolvik& gm, PlayerControllerTolvik& player) {
-  stage_ = Stage::Ended;
+  stage_ = options.everyMatch ? Stage::Launched : Stage::Ended;
   ++played_;
   endedAt_ = world().time().unscaledTime;
   gm.StartGame.Remove(startToken_);
@@ -289,6 +298,17 @@ void AutoPlayerTolvik::Finish(GameManagerTolvik& gm, PlayerControllerTolvik& pla
     if (!options.recordPath.empty()) std::printf("autoplay: replay written to %s (%zu frames)\n", options.recordPath.c_str(), frames_.size());
   }
   std::fflush(stdout);
+  if (options.everyMatch) AwaitNextMatch();
+}
+
+void AutoPlayerTolvik::AwaitNextMatch() {
+  frames_.clear();
+  huntItems_.clear();
+  huntStarted_ = false;
+  firstKill_ = -1;
+  prepLeft_ = 0;
+  brain_ = std::make_unique<AutoplayBrainTolvik>(options.seed + 1);
+  options.seed += 1;
 }
 
 AutoPlayerTolvik* StartAutoplay(eng::World& world, AutoplayOptions options) {

@@ -53,6 +53,12 @@ struct AutoplayOptions {
   double homeWaitSeconds = 0;
   // Called once each match has been left (the game back at Home), with its summary.
   std::function<void(const MatchSummary&)> onMatchLeft;
+  // Plays every match that begins, one after another, as it comes: the profile's tutorial
+  // is left as it is and no match is started here (a UI script picks the maps and answers
+  // the screens); the side is the one the match gives the player. While the match is
+  // frozen (a hint, the pause popup) nothing is pressed: the script does what the hint
+  // asks. map, hider and the quitting above do not apply.
+  bool everyMatch = false;
 };
 
 // A hash of what a match is: the clock, the counters, and where every character is and
@@ -79,6 +85,8 @@ class AutoPlayerTolvik : public eng::Behaviour {
   void Play(GameManagerTolvik& gm, PlayerControllerTolvik& player);
   void Finish(GameManagerTolvik& gm, PlayerControllerTolvik& player);
   void Progress(const GameManagerTolvik& gm) const;
+  // Forgets the match that ended, for the next one (everyMatch).
+  void AwaitNextMatch();
   void Fail(const std::string& why);
   void LeaveAndContinue(GameManagerTolvik& gm);
 

@@ -141,6 +141,10 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   void AddTime(int num);
   void Revival();
   void OnLeaveGame();
+  // "seeker", "hider" or "baby" (the special hider form), as analytics reports the role.
+  std::string RoleName() const;
+  // Logs "Level_<map>" with the state ("start", "win", "lose", "quit") and the role.
+  void LogLevel(const char* state);
   void OffTutorial();
   void SetMap(MapControllerTolvik* map) { curMap = map; }
 
@@ -207,8 +211,6 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   // shows Home again with `message` for the player, so nobody is left on a Loading screen
   // or a bare sky.
   void ReturnHome(const std::string& why, const std::string& message);
-  std::string RoleName() const;
-  void LogLevel(const char* state);
   template <class T>
   void Shuffle(std::vector<T>& v);
   // The map's spawn points in this match's order: `fixed` when it is a valid order, else shuffled.

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/StaticDataManagerTolvik.h"
+#include "game/data/TutorialSteps.h"
 #include "game/match/CollectItemControllerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/GateControllerTolvik.h"
@@ -12,7 +13,6 @@
 #include "game/match/ItemSpinTolvik.h"
 #include "game/match/MapControllerTolvik.h"
 #include "game/match/MatchLauncher.h"
-#include "game/match/MinimalScreen.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/ui/framework/CanvasManager.h"
 #include "game/ui/framework/UIConfigTolvik.h"
@@ -25,7 +25,6 @@ void RegisterGameMatchControllerModule(eng::World& world) {
   reg.Register<GateControllerTolvik>();
   reg.Register<ItemControllerTolvik>();
   reg.Register<ItemSpinTolvik>();
-  reg.Register<MinimalScreen>();
 }
 
 void MatchLauncher::Start() { StartCoroutine(Launch()); }
@@ -50,6 +49,10 @@ eng::Routine MatchLauncher::Launch() {
            PoolManagerTolvik::Ins && PoolManagerTolvik::Ins->IsPrepared();
   });
   GameManagerTolvik::Ins->fixedRole = role;
+  // A match with a chosen side is an ordinary one: the tutorial's matches would choose the
+  // side themselves and freeze under hints that wait for a person.
+  if (auto* profile = DynamicDataManagerTolvik::Ins; role && profile->TutorialStep() < TutorialSteps::Done)
+    profile->SetTutorialStep(TutorialSteps::Done);
   // What the Home screen's map button does: close Home, then start loading the map.
   if (auto* cm = API::UI::CanvasManager::Ins) cm->CloseUI(API::UI::UIConfigTolvik::Home);
   GameManagerTolvik::Ins->OnPlayButtonClick(mapIndex);

@@ -229,6 +229,9 @@ void PlayerControllerTolvik::CheckForTutorial() {
     if (auto* cm = API::UI::CanvasManager::Ins)
       cm->OpenUI(API::UI::UIConfigTolvik::Tutorial, {TutorialHint::Smash}, kTutorialChildIndex);
     if (auto* profile = DynamicDataManagerTolvik::Ins) profile->SetTutorialStep(profile->TutorialStep() + 1);
+    // One hint however many hiders are in reach: a second advance would skip the step the
+    // swing turns the hint off at, and the hint would keep the match frozen for good.
+    break;
   }
 }
 

@@ -1,8 +1,11 @@
 #include "game/ui/framework/StaticClass.h"
 
 #include "engine/core/Platform.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "game/api/PrefKeys.h"
+#include "sdk/review/InAppReview.h"
 
 namespace API::UI {
 
@@ -25,5 +28,11 @@ float StaticClass::GetScreenAspect(eng::World& world) {
 }
 
 DeviceType StaticClass::GetCurDeviceType(eng::World& world) { return GetDeviceType(GetScreenAspect(world)); }
+
+void StaticClass::RateApp(eng::World& world) {
+  if (auto* review = world.GetService<sdk::review::InAppReviewService>()) review->LaunchReviewFlow();
+  else world.log().Info("RateApp: there is no review service");
+  world.prefs().SetInt(PrefKeys::IsRate, 1);
+}
 
 }  // namespace API::UI

@@ -24,6 +24,10 @@ class StaticClass {
   static DeviceType GetDeviceType(float aspect);
   // Width over height of the main camera (the platform's screen without one).
   static float GetScreenAspect(eng::World& world);
+
+  // Asks the store's in-app review service for its review flow and stores "IsRate" = 1
+  // (whether the store showed the flow or not: the player was asked).
+  static void RateApp(eng::World& world);
 };
 
 }  // namespace API::UI

@@ -2,12 +2,10 @@
 
 #include "engine/core/World.h"
 #include "game/ui/gameplay/GameplayPanelControllerTolvik.h"
-#include "game/ui/gameplay/MatchEndPopupControllerTolvik.h"
 #include "game/ui/gameplay/SelectRolePopupControllerTolvik.h"
 
 void RegisterGameUiGameplayModule(eng::World& world) {
   auto& reg = world.registry();
   reg.Register<GameplayPanelControllerTolvik>();
   reg.Register<SelectRolePopupControllerTolvik>();
-  reg.Register<MatchEndPopupControllerTolvik>();
 }
