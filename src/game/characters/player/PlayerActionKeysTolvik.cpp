@@ -2,27 +2,41 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/characters/player/PlayerControllerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 
-PlayerActionKeysTolvik::Action PlayerActionKeysTolvik::Pressed(eng::Input& in) {
-  using K = eng::KeyCode;
-  if (in.GetKeyDown(K::F) || in.GetMouseButtonDown(1) || in.GetKeyDown(K::GamepadSouth)) return Action::Attack;
-  if (in.GetKeyDown(K::E) || in.GetKeyDown(K::GamepadWest)) return Action::Transform;
-  if (in.GetKeyDown(K::Space) || in.GetKeyDown(K::GamepadEast)) return Action::Jump;
-  if (in.GetKeyDown(K::Z)) return Action::Zoom;
+PlayerActionKeysTolvik::Action PlayerActionKeysTolvik::Pressed(eng::Input& in, const DesktopSettingsTolvik* keys) {
+  using A = DesktopSettingsTolvik::Action;
+  // The player's own bindings; the defaults where the settings are not running.
+  auto down = [&](A a) {
+    if (keys) return keys->Down(in, a);
+    const auto b = DesktopSettingsTolvik::DefaultBinding(a);
+    for (eng::KeyCode k : {b.keys[0], b.keys[1], b.pad})
+      if (k != eng::KeyCode::None && in.GetKeyDown(k)) return true;
+    return false;
+  };
+  if (down(A::Attack)) return Action::Attack;
+  if (down(A::Disguise)) return Action::Transform;
+  if (down(A::Jump)) return Action::Jump;
+  if (down(A::Zoom)) return Action::Zoom;
   return Action::None;
 }
 
-bool PlayerActionKeysTolvik::Held(eng::Input& in, Action a) {
-  using K = eng::KeyCode;
+bool PlayerActionKeysTolvik::Held(eng::Input& in, Action a, const DesktopSettingsTolvik* keys) {
+  using A = DesktopSettingsTolvik::Action;
+  A action = A::Attack;
   switch (a) {
-    case Action::Attack: return in.GetKey(K::F) || in.GetMouseButton(1) || in.GetKey(K::GamepadSouth);
-    case Action::Transform: return in.GetKey(K::E) || in.GetKey(K::GamepadWest);
-    case Action::Jump: return in.GetKey(K::Space) || in.GetKey(K::GamepadEast);
-    case Action::Zoom: return in.GetKey(K::Z);
-    case Action::None: break;
+    case Action::Attack: action = A::Attack; break;
+    case Action::Transform: action = A::Disguise; break;
+    case Action::Jump: action = A::Jump; break;
+    case Action::Zoom: action = A::Zoom; break;
+    case Action::None: return false;
   }
+  if (keys) return keys->Held(in, action);
+  const auto b = DesktopSettingsTolvik::DefaultBinding(action);
+  for (eng::KeyCode k : {b.keys[0], b.keys[1], b.pad})
+    if (k != eng::KeyCode::None && in.GetKey(k)) return true;
   return false;
 }
 
@@ -31,7 +45,7 @@ void PlayerActionKeysTolvik::Update() {
   eng::Input* in = world().GetService<eng::Input>();
   PlayerControllerTolvik* player = PlayerControllerTolvik::Ins;
   if (!in || !player || !player->isPlaying) return;
-  switch (Pressed(*in)) {
+  switch (Pressed(*in, DesktopSettingsTolvik::Get(world()))) {
     case Action::Attack:
       if (player->curTeam == Team::Seeker) player->Attack();
       break;

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/api/AdPlacements.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/SoundManager.h"
@@ -315,10 +316,10 @@ void GameplayPanelControllerTolvik::PressKeys() {
   for (Action a : {Action::Attack, Action::Transform, Action::Jump, Action::Zoom}) {
     eng::Button* b = KeyButton(static_cast<int>(a));
     if (!b) continue;
-    bool held = Shown(b) && PlayerActionKeysTolvik::Held(*in, a);
+    bool held = Shown(b) && PlayerActionKeysTolvik::Held(*in, a, DesktopSettingsTolvik::Get(world()));
     if (b->heldByKey() != held) b->SetHeldByKey(held);
   }
-  eng::Button* pressed = KeyButton(static_cast<int>(PlayerActionKeysTolvik::Pressed(*in)));
+  eng::Button* pressed = KeyButton(static_cast<int>(PlayerActionKeysTolvik::Pressed(*in, DesktopSettingsTolvik::Get(world()))));
   if (Shown(pressed)) pressed->Click();
 }
 
