@@ -127,4 +127,24 @@ TEST_F(DesktopPage, AKeyButtonBindsTheNextKeyOfItsKind) {
   EXPECT_FALSE(popup->gameObject()->activeInHierarchy()) << "back closes the page";
 }
 
+// Reduced motion: popups come and go in a short step instead of their slide.
+TEST_F(DesktopPage, ReducedMotionShortensTheSlides) {
+  auto reopen = [&] {
+    popup->OnCloseClick();
+    fw.tw.StepSeconds(0.7);
+    ASSERT_FALSE(popup->gameObject()->activeInHierarchy());
+    fw.manager->OpenUI(API::UI::UIConfigTolvik::DesktopSettings);
+    fw.tw.StepSeconds(0.2);
+  };
+  reopen();
+  EXPECT_TRUE(popup->isAnimRuning) << "the full slide takes half a second";
+  fw.tw.StepSeconds(0.5);
+  settings->SetReducedMotion(true);
+  reopen();
+  EXPECT_FALSE(popup->isAnimRuning);
+  popup->OnCloseClick();
+  fw.tw.StepSeconds(0.2);
+  EXPECT_FALSE(popup->gameObject()->activeInHierarchy());
+}
+
 }  // namespace

@@ -85,6 +85,11 @@ DesktopSettingsTolvik::DesktopSettingsTolvik(eng::World& world) : world_(world) 
 
 DesktopSettingsTolvik* DesktopSettingsTolvik::Get(eng::World& world) { return world.GetService<DesktopSettingsTolvik>(); }
 
+bool DesktopSettingsTolvik::ReducedMotionOn(eng::World& world) {
+  const DesktopSettingsTolvik* s = Get(world);
+  return s && s->reducedMotion();
+}
+
 void RegisterDesktopSettings(eng::World& world) {
   if (world.GetService<DesktopSettingsTolvik>()) return;
   world.SetService<DesktopSettingsTolvik>(world.Own(std::make_unique<DesktopSettingsTolvik>(world)));

@@ -34,6 +34,12 @@ class DesktopSettingsTolvik {
   explicit DesktopSettingsTolvik(eng::World& world);
   // The world's instance (made when the game's API module is added); null without it.
   static DesktopSettingsTolvik* Get(eng::World& world);
+  // Whether the player asked for reduced motion (false without the settings): popups then
+  // appear and go in a short fade-like step instead of their slide, and looping wobbles,
+  // sways and bobs of menus and pickups stand still. The camera has no shake or bob.
+  static bool ReducedMotionOn(eng::World& world);
+  // The slide time a popup uses at reduced motion.
+  static constexpr float kReducedSlideSeconds = 0.12f;
 
   int textSizePercent() const { return textSize_; }
   // One of kTextSizes; any other value is refused (false).

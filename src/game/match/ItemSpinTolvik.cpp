@@ -7,6 +7,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "game/api/DesktopSettingsTolvik.h"
 
 void ItemSpinTolvik::Start() {
   if (!target) target = transform();
@@ -17,7 +18,7 @@ void ItemSpinTolvik::Update() {
   const float dt = world().time().deltaTime;
   if (degreesPerSecond != 0)
     target->SetLocalRotation(eng::Quaternion::Euler({0, degreesPerSecond * dt, 0}) * target->localRotation());
-  if (bobHeight != 0 && bobPeriod > 0) {
+  if (bobHeight != 0 && bobPeriod > 0 && !DesktopSettingsTolvik::ReducedMotionOn(world())) {
     phase_ = std::fmod(phase_ + dt / bobPeriod, 1.0f);
     target->SetLocalPosition(rest_ + eng::Vector3{0, bobHeight * std::sin(phase_ * 2 * eng::Mathf::PI), 0});
   }

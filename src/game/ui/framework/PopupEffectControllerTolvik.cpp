@@ -1,5 +1,7 @@
 #include "game/ui/framework/PopupEffectControllerTolvik.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Prefab.h"
@@ -7,6 +9,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/RectTransform.h"
+#include "game/api/DesktopSettingsTolvik.h"
 
 namespace API::UI {
 
@@ -29,6 +32,10 @@ void PopupEffectControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadC
   closeEase = ReadEase(f, "closeEase", closeEase);
 }
 
+float PopupEffectControllerTolvik::SlideTime() {
+  return DesktopSettingsTolvik::ReducedMotionOn(world()) ? std::min(time, DesktopSettingsTolvik::kReducedSlideSeconds) : time;
+}
+
 void PopupEffectControllerTolvik::Awake() {
   if (!target) target = dynamic_cast<eng::RectTransform*>(transform());
 }
@@ -46,8 +53,8 @@ void PopupEffectControllerTolvik::OpenPopup(std::function<void()> onComplete) {
   slide_.Kill();
   std::weak_ptr<const void> alive = LifetimeToken();
   slide_ = eng::Tweens(world())
-               .Value(startPos, endPos, time, [this](float v) { SetOffset(v); })
-               .SetEase(openEase)
+               .Value(startPos, endPos, SlideTime(), [this](float v) { SetOffset(v); })
+               .SetEase(DesktopSettingsTolvik::ReducedMotionOn(world()) ? eng::Ease::OutQuad : openEase)
                .SetUnscaled()
                .SetLink(alive)
                .OnStart([this] { SetOffset(startPos); })
@@ -60,8 +67,8 @@ void PopupEffectControllerTolvik::ClosePopup(std::function<void()> onComplete) {
   slide_.Kill();
   std::weak_ptr<const void> alive = LifetimeToken();
   slide_ = eng::Tweens(world())
-               .Value(endPos, startPos, time, [this](float v) { SetOffset(v); })
-               .SetEase(closeEase)
+               .Value(endPos, startPos, SlideTime(), [this](float v) { SetOffset(v); })
+               .SetEase(DesktopSettingsTolvik::ReducedMotionOn(world()) ? eng::Ease::InQuad : closeEase)
                .SetUnscaled()
                .SetLink(alive)
                .OnComplete([fn = std::move(onComplete)] {

@@ -17,7 +17,7 @@ class PopupEffectControllerTolvik : public BaseUIComp {
  public:
   // The popup's panel, stretched over its parent (this object's rect when not authored).
   eng::RectTransform* target = nullptr;
-  float time = 0.5f;        // seconds, either way
+  float time = 0.5f;        // seconds, either way (shorter at reduced motion)
   float startPos = 720.0f;  // vertical offset of the hidden position, UI units
   float endPos = 0.0f;      // vertical offset of the shown position
   eng::Ease openEase = eng::Ease::OutBack;
@@ -35,6 +35,7 @@ class PopupEffectControllerTolvik : public BaseUIComp {
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
 
  private:
+  float SlideTime();
   void SetOffset(float offset);
   eng::Tween slide_;
 };

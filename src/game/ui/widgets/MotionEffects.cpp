@@ -7,6 +7,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/RectTransform.h"
+#include "game/api/DesktopSettingsTolvik.h"
 
 // ---- slide loop -------------------------------------------------------------------------
 
@@ -22,6 +23,7 @@ void MoveEffectControllerTolvik::OnEnable() {
   if (!rect) return;
   rect->SetAnchoredPosition(startPos);
   effect.Kill();
+  if (DesktopSettingsTolvik::ReducedMotionOn(world())) return;  // stands at its start
   effect = eng::Tweens(world())
                .Vector2To([rect] { return rect->anchoredPosition(); }, [rect](eng::Vector2 v) { rect->SetAnchoredPosition(v); },
                           endPos, moveTime)
@@ -46,7 +48,8 @@ void WorldMoveEffectControllerTolvik::Deserialize(const eng::JsonNode& f, eng::L
 void WorldMoveEffectControllerTolvik::OnEnable() {
   transform()->SetLocalPosition(startPos);
   moveTween.Kill();
-  moveTween = eng::Tweens(world())
+  if (!DesktopSettingsTolvik::ReducedMotionOn(world()))
+    moveTween = eng::Tweens(world())
                   .LocalMove(transform(), endPos, moveTime)
                   .SetEase(eng::Ease::Linear)
                   .SetLoops(-1, eng::LoopType::Yoyo)
@@ -77,6 +80,7 @@ void RotateEffectControllerTolvik::Deserialize(const eng::JsonNode& f, eng::Load
 void RotateEffectControllerTolvik::OnEnable() {
   transform()->SetLocalEulerAngles({0, 0, startAngle});
   effect.Kill();
+  if (DesktopSettingsTolvik::ReducedMotionOn(world())) return;
   effect = eng::Tweens(world())
                .LocalRotate(transform(), {0, 0, endAngle}, moveTime, eng::RotateMode::Shortest)
                .SetEase(eng::Ease::Linear)
