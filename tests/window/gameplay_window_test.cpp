@@ -126,9 +126,11 @@ TEST(GameplayWindow, HiderAndSeekerMatchesFromHomeAndBack) {
       // Lasting out the clock wins; a seeker bot may find the player first.
       "wait-visible " + kEnd + " 120\n"
       "wait 1\n"
-      "screenshot " + (dir / "end_hider.png").string() + "\n"
-      "tap " + kEnd + "\n"
-      "wait-visible " + kHome + " 10\n"
+      "screenshot " + (dir / "hunt_hider.png").string() + "\n"
+      "wait-visible CanvasManager/UI/Popup/WinPopup/Content/Window 120\n"
+      "wait 3\n"  // the decline button grows in 2 s after the slide-in
+      "tap CanvasManager/UI/Popup/WinPopup/Content/NoThanksSlot/NoThanksButton\n"
+      "wait-visible " + kHome + " 15\n"
       "assert-hidden CanvasManager/UI/Menu/Gameplay\n"
       "tap " + kHome + "\n"
       "wait-visible " + kCards + "SeekerButton 60\n"
@@ -143,10 +145,13 @@ TEST(GameplayWindow, HiderAndSeekerMatchesFromHomeAndBack) {
       "tap " + kActions + "SpeedButton\n"
       "wait 4\n"
       "screenshot " + (dir / "hunt_seeker.png").string() + "\n"
-      "wait-visible " + kEnd + " 120\n"
+      "wait-visible CanvasManager/UI/Popup/LosePopup/Content/Window 120\n"
       "wait 1\n"
-      "tap " + kEnd + "\n"
-      "wait-visible " + kHome + " 10\n";
+      "tap CanvasManager/UI/Popup/LosePopup/Content/NoThanksSlot/NoThanksButton\n"
+      "wait-visible CanvasManager/UI/Popup/LoseCoinPopup/Content/Window 5\n"
+      "wait 3\n"  // its decline button appears after 2 s
+      "tap CanvasManager/UI/Popup/LoseCoinPopup/Content/NoThanksSlot/NoThanksButton\n"
+      "wait-visible " + kHome + " 15\n";
   int rc = RunGame(s, dir, script);
   ASSERT_EQ(rc, 0) << Tail(dir / "run.log");
 

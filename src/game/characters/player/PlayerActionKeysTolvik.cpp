@@ -35,10 +35,6 @@ bool PlayerActionKeysTolvik::Held(eng::Input& in, Action a, const DesktopSetting
     case Action::Zoom: return Bind(in, keys, Bound::Zoom, false);
     case Action::None: break;
   }
-  if (keys) return keys->Held(in, which);
-  const auto b = DesktopSettingsTolvik::DefaultBinding(which);
-  for (eng::KeyCode k : {b.keys[0], b.keys[1], b.pad})
-    if (k != eng::KeyCode::None && in.GetKey(k)) return true;
   return false;
 }
 
