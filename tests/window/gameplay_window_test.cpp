@@ -25,9 +25,6 @@ const std::string kRole = "CanvasManager/UI/Popup/SelectRolePopup";
 const std::string kCards = kRole + "/Content/SelectGroup/Window/Cards/";
 const std::string kHud = "CanvasManager/UI/Menu/Gameplay/Safe/";
 const std::string kActions = kHud + "GameplayGroup/Actions/";
-// The Home button of whichever result popup ends the match.
-const std::string kEnd = "CanvasManager/UI/Popup/WinPopup/Content/Window/HomeSlot/HomeButton|"
-                         "CanvasManager/UI/Popup/LosePopup/Content/Window/HomeSlot/HomeButton";
 
 struct Shape {
   const char* name;
@@ -94,9 +91,9 @@ bool Ready() {
 
 }  // namespace
 
-// Landscape: a hider match (disguise, jump, wait for the end) and a seeker match (swing,
-// zoom, the speed booster for a video, the clock runs out), each ending on its result popup
-// and back Home.
+// Landscape: a hider match (disguise, jump, last out the clock) and a seeker match (swing,
+// zoom, the speed booster for a video, the clock runs out), each ending on its popup and
+// back Home.
 TEST(GameplayWindow, HiderAndSeekerMatchesFromHomeAndBack) {
   if (!Ready()) GTEST_SKIP() << "no display and no xvfb-run";
   const Shape s{"landscape", 1280, 720, "0,0,0,0"};
@@ -118,18 +115,21 @@ TEST(GameplayWindow, HiderAndSeekerMatchesFromHomeAndBack) {
       "assert-visible " + kActions + "TransformButton\n"
       "assert-hidden " + kActions + "AttackButton\n"
       "assert-hidden " + kActions + "ShowHiderButton\n"
-      "wait 0.3\n"  // the seekers are just coming in: the picture shows the hunt's HUD
-      "screenshot " + (dir / "hunt_hider.png").string() + "\n"
       "key E 0.3\n"
       "wait 0.5\n"
       "key Space 0.2\n"
-      // Lasting out the clock wins; a seeker bot may find the player first.
-      "wait-visible " + kEnd + " 120\n"
       "wait 1\n"
       "screenshot " + (dir / "hunt_hider.png").string() + "\n"
-      "wait-visible CanvasManager/UI/Popup/WinPopup/Content/Window 120\n"
+      // Lasting out the clock wins; a seeker bot may find the player first. Either way the
+      // popup's decline leads Home (a loss through the consolation popup first).
+      "wait-visible CanvasManager/UI/Popup/WinPopup/Content/Window|CanvasManager/UI/Popup/LosePopup/Content/Window 120\n"
       "wait 3\n"  // the decline button grows in 2 s after the slide-in
-      "tap CanvasManager/UI/Popup/WinPopup/Content/NoThanksSlot/NoThanksButton\n"
+      "tap CanvasManager/UI/Popup/WinPopup/Content/NoThanksSlot/NoThanksButton|"
+      "CanvasManager/UI/Popup/LosePopup/Content/NoThanksSlot/NoThanksButton\n"
+      "wait-visible CanvasManager/UI/Menu/Home/Safe/TopBar/Logo|CanvasManager/UI/Popup/LoseCoinPopup/Content/Window 15\n"
+      "wait 3\n"
+      "tap CanvasManager/UI/Popup/LoseCoinPopup/Content/NoThanksSlot/NoThanksButton|"
+      "CanvasManager/UI/Menu/Home/Safe/TopBar/Logo\n"
       "wait-visible " + kHome + " 15\n"
       "assert-hidden CanvasManager/UI/Menu/Gameplay\n"
       "tap " + kHome + "\n"
@@ -191,12 +191,9 @@ TEST(GameplayWindow, PortraitLayoutInsideTheSafeArea) {
   ASSERT_EQ(rc, 0) << Tail(dir / "run.log");
   Shot hunt;
   ASSERT_TRUE(hunt.Load(dir / "hunt.png"));
-  // The top 90 pixels are the notch: the team chips start just below it and the clock's
-  // dark pill below them.
+  // The top 90 pixels are the notch: the clock's dark pill starts below it.
   double c[3];
-  hunt.Mean(0.03, 1 - 138.0 / 1280, 0.07, 1 - 112.0 / 1280, c);  // the hiders' blue badge
-  EXPECT_GT(c[2], c[0] + 60) << "no hiders' badge just below the notch";
-  hunt.Mean(0.61, 1 - 200.0 / 1280, 0.63, 1 - 180.0 / 1280, c);  // the clock's pill, right of the time
-  EXPECT_LT(c[0] + c[1] + c[2], 3 * 110.0) << "no clock below the team chips";
+  hunt.Mean(0.45, 1 - 150.0 / 1280, 0.55, 1 - 110.0 / 1280, c);
+  EXPECT_LT(c[0] + c[1] + c[2], 3 * 110.0) << "the clock is not just below the notch";
   std::cout << "[ window ] pictures in " << dir << "\n";
 }
