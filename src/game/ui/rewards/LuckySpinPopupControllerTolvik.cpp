@@ -51,6 +51,9 @@ void LuckySpinPopupControllerTolvik::Deserialize(const eng::JsonNode& f, eng::Lo
   if (f.Has("curSpinNumText")) curSpinNumText = ctx.ResolveComponent<eng::Text>(f["curSpinNumText"]);
   if (f.Has("arrowRect")) arrowRect = ctx.ResolveComponent<eng::RectTransform>(f["arrowRect"]);
   if (f.Has("extraPrizeFill")) extraPrizeFill = ctx.ResolveComponent<eng::Image>(f["extraPrizeFill"]);
+  if (f.Has("hintText")) hintText = ctx.ResolveComponent<eng::Text>(f["hintText"]);
+  hintIdle = f.GetString("hintIdle", hintIdle);
+  hintTurning = f.GetString("hintTurning", hintTurning);
 }
 
 void LuckySpinPopupControllerTolvik::Start() {
@@ -99,6 +102,7 @@ void LuckySpinPopupControllerTolvik::Init(const API::UI::UIParams& initParams) {
   }
   UpdateExtraPrizeBar();
   StartCountDown();
+  if (hintText) hintText->SetText(hintIdle);
   OpenPopupSequence();
 }
 
@@ -164,6 +168,7 @@ void LuckySpinPopupControllerTolvik::StartSpin() {
   UpdateExtraPrizeBar();
   curPrizeId = GetItemId();
   isAnimRuning = true;
+  if (hintText) hintText->SetText(hintTurning);
   if (spin) spin->Spin(curPrizeId, int(spinItem.size()), [this] { OnCompleteSpin(); });
   else OnCompleteSpin();
 }
@@ -205,6 +210,7 @@ void LuckySpinPopupControllerTolvik::OnCompleteSpin() {
   if (has) prize = spinItem[size_t(curPrizeId)]->GetPrizeData();
   GetPrize();
   isAnimRuning = false;
+  if (hintText) hintText->SetText(hintIdle);
   if (has) reward::OpenPrizePopup(world(), {prize});
   for (auto* item : spinItem)
     if (item) item->UpdateData();

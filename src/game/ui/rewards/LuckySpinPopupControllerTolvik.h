@@ -18,6 +18,7 @@
 //   milestone; the fill is full from there on.
 // - A clock set back never lengthens the wait beyond two hours (RewardPrizes.h).
 // - Leaving: an interstitial ("spin_back"), the slide out, then Home.
+#include <string>
 #include <vector>
 
 #include "engine/core/Routine.h"
@@ -49,6 +50,10 @@ class LuckySpinPopupControllerTolvik : public API::UI::BasePopupMenu {
   eng::Image* extraPrizeFill = nullptr;
   std::vector<int> percentSpin;
   int curPrizeId = 0;
+  // A line under the buttons that reads `hintTurning` while the wheel turns, else `hintIdle`.
+  eng::Text* hintText = nullptr;
+  std::string hintIdle = "Every spin fills the bar!";
+  std::string hintTurning = "Good luck!";
 
   void Init(const API::UI::UIParams& initParams) override;
   void OnBackButtonClick();
@@ -63,7 +68,7 @@ class LuckySpinPopupControllerTolvik : public API::UI::BasePopupMenu {
 
   // Fields: "backButton", "freeSpinButton", "videoSpinButton", "freeSpinText",
   // "spinItem" [paths], "spinExtraItem" [paths], "spin", "curSpinNumText", "arrowRect",
-  // "extraPrizeFill" (object paths), plus the popup's.
+  // "extraPrizeFill", "hintText" (object paths), "hintIdle", "hintTurning", plus the popup's.
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
   void Start() override;
 
