@@ -20,7 +20,7 @@ TEST(GameManagerScreens, TemplatesOpenOnTheirLayersAndLoadingClosesItself) {
   eng::test::TestWorld tw(o, [](eng::World& w) {
     eng::ModuleOptions modules;
     modules.nullAudioOutput = true;
-    eng::AddModules(w, modules, {"hs_game_match", "hs_game_input", "hs_game_ui_home"});
+    eng::AddModules(w, modules, {"hs_game_match", "hs_game_input", "hs_game_ui_home", "hs_game_ui_gameplay"});
   });
   auto* cm = tw->Instantiate("Prefabs/Managers/CanvasManager")->GetComponent<API::UI::CanvasManager>();
   ASSERT_NE(cm, nullptr);

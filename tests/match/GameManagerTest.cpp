@@ -743,13 +743,14 @@ TEST(GameManagerPickups, PowerUpScheduleFollowsTheMatch) {
   EXPECT_EQ(spawned(), 3);
 }
 
-// The gates stand on distinct gate points of the map and exactly one carries the marker.
+// The gates land on distinct gate points of the map and exactly one carries the marker.
 TEST(GameManagerItems, GatesStandOnDistinctPointsWithOneMarker) {
   MatchWorld mw(41);
   ASSERT_TRUE(mw.StartMatch(kHouse, Team::Hider));
   ASSERT_TRUE(UntilPlaying(mw));
   for (auto* item : std::vector<CollectItemControllerTolvik*>(mw.gm->collectItem)) mw.gm->OnItemCollect(item);
   ASSERT_EQ(int(mw.gm->openGate.size()), Row(kHouse).NumGate);
+  mw.test().StepSeconds(0.6);  // the gates have dropped into place
   int marked = 0;
   std::set<eng::Transform*> used;
   for (auto* gate : mw.gm->openGate) {

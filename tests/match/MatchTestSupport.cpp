@@ -136,9 +136,9 @@ MatchWorld::MatchWorld(uint64_t seed, int tutorialStep) {
   kinds[2] = {PrefabOf("RoomObject", Kind("BaseObjectControllerTolvik")), 20};
   kinds[3] = {PrefabOf("Still", R"({"name": "Still", "components": [{"type": "MeshRenderer"}, {"type": "StaticModelControllerTolvik"}]})"), 20};
   kinds[14] = {PrefabOf("Shadow", Kind("PoolableObjectControllerTolvik")), 1};
-  kinds[15] = {PrefabOf("Heart", Kind("PoolableObjectControllerTolvik")), 1};
-  kinds[16] = {PrefabOf("Burst", Kind("PoolableObjectControllerTolvik")), 1};
-  // The shipped templates of the collectible item and the gate.
+  // The shipped templates of the heart pickup, its burst, the collectible item and the gate.
+  kinds[15] = {w.LoadPrefab("Prefabs/Match/Heart"), 1};
+  kinds[16] = {w.LoadPrefab("Prefabs/Match/PickupBurst"), 1};
   kinds[18] = {w.LoadPrefab("Prefabs/Match/CollectItem"), 4};
   kinds[19] = {w.LoadPrefab("Prefabs/Match/Gate"), 2};
   eng::GameObject* poolGo = w.CreateGameObject("Pool");

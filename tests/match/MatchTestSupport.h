@@ -52,13 +52,19 @@ class TestHiderBot : public BaseBotControllerTolvik, public IBaseHiderController
   void SetupRole(Team) override {}
   void Transform() override {}
   void BoosterShow() override { ++calls.boosterShown; }
-  bool CollectBoosterItem() override { return true; }
+  bool CollectBoosterItem() override {
+    ++boostersTaken;
+    return true;
+  }
   bool CollectItem() override { return true; }
   void CanGoThroughGate() override { ++calls.canGate; }
   void CanCollectItem() override { ++calls.canCollect; }
-  void GoThroughGate() override {}
+  void GoThroughGate() override { ++gatesPassed; }
   bool CanBoosterShow() const override { return !isDead; }
-  HiderFormTolvik Form() const override { return HiderFormTolvik::Human; }
+  HiderFormTolvik Form() const override { return form; }
+  HiderFormTolvik form = HiderFormTolvik::Human;
+  int boostersTaken = 0;
+  int gatesPassed = 0;
   void SetForm(HiderFormTolvik) override {}
 };
 
@@ -105,11 +111,13 @@ class TestPlayer : public BaseCharacterControllerTolvik,
   }
   void Transform() override {}
   void BoosterShow() override {}
-  bool CollectBoosterItem() override { return true; }
+  // As the real player: a power-up only as a hider.
+  bool CollectBoosterItem() override { return role == Team::Hider; }
   bool CollectItem() override { return role == Team::Hider; }
   void CanGoThroughGate() override { ++calls.canGate; }
   void CanCollectItem() override { ++calls.canCollect; }
-  void GoThroughGate() override {}
+  void GoThroughGate() override { ++gatesPassed; }
+  int gatesPassed = 0;
   bool CanBoosterShow() const override { return false; }
   HiderFormTolvik Form() const override { return HiderFormTolvik::Human; }
   void SetForm(HiderFormTolvik) override {}

@@ -1,5 +1,5 @@
-// The model generator: writes every character model, skin, hammer and room object of the
-// game into the build's generated content folder.
+// The model generator: writes every character model, skin, hammer, room object and pickup of
+// the game into the build's generated content folder.
 //   modelgen <generated content folder>
 #include <cstdio>
 #include <exception>
@@ -8,6 +8,7 @@
 #include "Characters.h"
 #include "Furniture.h"
 #include "ModelKit.h"
+#include "Pickups.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   try {
     modelgen::WriteCharacters(out);
     modelgen::WriteFurniture(out);
+    modelgen::WritePickups(out);
     modelgen::WriteText(out, "Models.stamp", "models written\n");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "modelgen: %s\n", e.what());

@@ -93,6 +93,8 @@ const Icon kIcons[] = {
     {"Check", 0xe5ca},    {"Close", 0xe5cd},    {"Timer", 0xe425},  {"Coin", 0xe263},   {"Trophy", 0xe8d0},
     {"Search", 0xe8b6},   {"Visibility", 0xe8f4}, {"Pets", 0xe91d}, {"Edit", 0xe3c9},   {"ChevronRight", 0xe5cc},
     {"Gem", 0xead5},      {"Spin", 0xeb40},     {"Skin", 0xf19e},   {"Bug", 0xe868},    {"Add", 0xe145},
+    {"Bolt", 0xe3e7},     {"Jump", 0xe5d8},     {"Hammer", 0xe90e}, {"Disguise", 0xe16b}, {"Zoom", 0xe8ff},
+    {"Chat", 0xe0b7},     {"Group", 0xe7ef},
 };
 
 // Draws one glyph of the icon font centred at (cx, cy) in colour (r, g, b) with opacity a.
@@ -384,6 +386,27 @@ int main(int argc, char** argv) {
       }
     ok = SaveSprite(im, sp, "Pointer", 0, 0, 0, 0) && ok;
   }
+  // RoundButton, Booster: raised round buttons (the HUD's actions and boosters), a face over
+  // a darker lip with a sheen on top; BoosterUsed: the same button pressed flat and dimmed.
+  // Drawn at the size they are shown at, so their native size is their on-screen size.
+  auto roundButton = [&](int size, bool raised, const char* name) {
+    Image im(size, size);
+    float lip = raised ? size * 0.07f : 0;
+    float face = raised ? 1.0f : 0.72f;
+    FillRound(im, 0, lip, size, size, size / 2.0f, 0.60f, 1);
+    FillRound(im, 0, 0, size, size - lip, (size - lip) / 2.0f, face, 1);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        float cx = size / 2.0f, cy = (size - lip) * 0.32f;
+        float dx = (x + 0.5f - cx) / (size * 0.34f), dy = (y + 0.5f - cy) / (size * 0.2f);
+        float a = std::clamp(1.0f - (dx * dx + dy * dy), 0.0f, 1.0f);
+        im.Over(x, y, 1, 1, 1, a * (raised ? 0.22f : 0.08f));
+      }
+    ok = SaveSprite(im, sp, name, 0, 0, 0, 0) && ok;
+  };
+  roundButton(128, true, "RoundButton");
+  roundButton(104, true, "Booster");
+  roundButton(104, false, "BoosterUsed");
   {  // Dots: a faint polka pattern for backgrounds.
     Image im(64, 64);
     FillRound(im, 10, 10, 22, 22, 6, 1, 1);

@@ -17,7 +17,7 @@ void Button::SetTargetGraphic(Graphic* g) {
 
 void Button::SetInteractable(bool on) {
   interactable_ = on;
-  if (!on) pressed_ = false;
+  if (!on) pressed_ = heldByKey_ = false;
   ApplyState();
 }
 
@@ -49,9 +49,17 @@ void Button::OnPointerUp(PointerEventData&) {
   ApplyState();
 }
 
-void Button::OnPointerClick(PointerEventData&) {
-  if (!IsInteractable()) return;
+void Button::OnPointerClick(PointerEventData&) { Click(); }
+
+bool Button::Click() {
+  if (!IsInteractable()) return false;
   world().Guard(this, "onClick", [this] { onClick.Invoke(); });
+  return true;
+}
+
+void Button::SetHeldByKey(bool held) {
+  heldByKey_ = held && IsInteractable();
+  ApplyState();
 }
 
 void Button::OnPointerEnter(PointerEventData&) {
@@ -73,6 +81,7 @@ void Button::OnEnable() { ApplyState(); }
 void Button::OnDisable() {
   pressed_ = false;
   inside_ = false;
+  heldByKey_ = false;
   ApplyState();
 }
 

@@ -33,7 +33,15 @@ class Button : public Behaviour,
   void SetInteractable(bool on);
   // Interactable and allowed by every enclosing canvas group.
   bool IsInteractable() const;
-  bool isPressed() const { return pressed_ && inside_; }
+  // Held by a finger that is still over it, or by a key (SetHeldByKey).
+  bool isPressed() const { return (pressed_ && inside_) || heldByKey_; }
+
+  // A keyboard or gamepad button standing in for a finger: while held, an interactable
+  // button shows its pressed state as if touched. Disabling the button lets go.
+  void SetHeldByKey(bool held);
+  bool heldByKey() const { return heldByKey_; }
+  // Raises onClick as a tap would, only while interactable; true when it did.
+  bool Click();
 
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;
@@ -57,6 +65,7 @@ class Button : public Behaviour,
   bool interactable_ = true;
   bool pressed_ = false;
   bool inside_ = false;
+  bool heldByKey_ = false;
   bool scaled_ = false;
   Vector3 baseScale_{1, 1, 1};
 };

@@ -1,46 +1,40 @@
 #include "game/match/CollectItemControllerTolvik.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Prefab.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
+#include "game/api/SoundIds.h"
+#include "game/api/SoundManager.h"
 #include "game/characters/IBaseHiderControllerTolvik.h"
-#include "game/data/DynamicDataManagerTolvik.h"
-#include "game/data/TutorialSteps.h"
 #include "game/match/GameManagerTolvik.h"
-
-namespace {
-bool ShowMarker(bool turnOn) {
-  auto* gm = GameManagerTolvik::Ins;
-  auto* profile = DynamicDataManagerTolvik::Ins;
-  return turnOn && gm && gm->CurPlayerTeam() == Team::Hider && profile &&
-         TutorialSteps::ShowsItemMarkers(profile->TutorialStep());
-}
-
-IBaseHiderControllerTolvik* HiderOf(eng::GameObject* go) {
-  if (!go) return nullptr;
-  for (auto& c : go->components())
-    if (auto* h = dynamic_cast<IBaseHiderControllerTolvik*>(c.get())) return h;
-  return nullptr;
-}
-}  // namespace
+#include "game/match/PickupHelpers.h"
 
 void CollectItemControllerTolvik::Setup(eng::Vector3 pos, std::shared_ptr<eng::Mesh> itemMesh,
                                         std::shared_ptr<eng::Material> itemMat, bool turnOnTutorial) {
   transform()->SetPosition(pos);
+  pickup::Play(effect, {0, 1});
   if (meshRenderer) {
     if (itemMesh) meshRenderer->mesh = itemMesh;
     if (itemMat) meshRenderer->set_sharedMaterial(itemMat);
   }
-  if (tutorial) tutorial->SetActive(ShowMarker(turnOnTutorial));
+  if (tutorial) tutorial->SetActive(pickup::ShowsItemMarker(turnOnTutorial));
 }
 
 bool CollectItemControllerTolvik::TryCollect(eng::GameObject* toucher) {
-  auto* hider = HiderOf(toucher);
+  if (!gameObject()->activeSelf()) return false;
+  auto* hider = pickup::HiderOf(toucher);
   if (!hider || !hider->CollectItem()) return false;
   if (auto* gm = GameManagerTolvik::Ins) gm->OnItemCollect(this);
+  const eng::Vector3 at = transform()->position();
+  pickup::PlayBurst(at);
   TurnOffObject();
+  // Positioned where the item stood (it is parked at the pool by now, so the place is
+  // given, not the item).
+  if (auto* sound = API::Sound::SoundManager::Ins)
+    if (auto* src = sound->PlaySFX(API::Sound::SfxId::PickupTaken, true, nullptr, false)) src->transform()->SetPosition(at);
   return true;
 }
 
@@ -51,4 +45,5 @@ void CollectItemControllerTolvik::OnTriggerEnter(eng::Collider* other) {
 void CollectItemControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadContext& ctx) {
   if (f.Has("meshRenderer")) meshRenderer = ctx.ResolveComponent<eng::MeshRenderer>(f["meshRenderer"]);
   if (f.Has("tutorial")) tutorial = ctx.ResolveObject(f["tutorial"]);
+  effect = pickup::ReadEffects(f, ctx);
 }

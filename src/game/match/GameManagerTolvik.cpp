@@ -471,10 +471,12 @@ void GameManagerTolvik::SpawnCollectItem() {
 }
 
 void GameManagerTolvik::OnItemCollect(CollectItemControllerTolvik* item) {
-  if (curPlayerTeam == Team::Seeker) return;
   auto it = std::find(collectItem.begin(), collectItem.end(), item);
   if (it == collectItem.end()) return;
+  // Taken items leave the list in either match, so nobody is sent to one that is gone
+  // (back in the pool at the origin); only a hider match counts them.
   collectItem.erase(it);
+  if (curPlayerTeam == Team::Seeker) return;
   curCollectedItem += 1;
   OnItemCollected.Invoke(curCollectedItem, numCollectToWin);
   // The gates open once per match.

@@ -141,6 +141,10 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   void AddTime(int num);
   void Revival();
   void OnLeaveGame();
+  // "seeker", "hider" or "baby" (the special hider form), as analytics reports the role.
+  std::string RoleName() const;
+  // Logs "Level_<map>" with the state ("start", "win", "lose") and the role.
+  void LogLevel(const char* state);
   void OffTutorial();
   void SetMap(MapControllerTolvik* map) { curMap = map; }
 
@@ -154,14 +158,24 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   void SpawnItem();
   void PlayWarringTimeSFX();
   void OnPauseGame(bool isPause);
+  // The last hider of `hiders` a seeker at `pos` can see within `seeRange`: moving, or
+  // standing undisguised; a possible target; in range (exactly `seeRange` counts); and with
+  // no "MapCollider" wall between the two points one unit above their feet. Null when none.
+  BaseCharacterControllerTolvik* GetCanSeeHider(eng::Vector3 pos, float seeRange) const;
   eng::Vector3 GetGateTeleportPos() const;
+  // The nearest item still to collect / open gate; the first listed of equally near ones.
+  // Null when there is none.
   CollectItemControllerTolvik* GetItemClosestToCollect(eng::Vector3 pos) const;
   GateControllerTolvik* GetGateController(eng::Vector3 pos) const;
   std::optional<BotHiderMoveData> GetRandomHiderPos();
   bool CheckPosStillAvalable(const BotHiderMoveData& moveData) const;
   void SetPosAvalable(const BotHiderMoveData& moveData);
   void OnHiderReachPos(const BotHiderMoveData& moveData);
-  BotSeekerMoveData GetRandomRoomObjectAttack(int preRoomId);
+  // A seeker bot's next search target (a room other than `preRoomId` where the map allows);
+  // none when no map is loaded or the map has no room to search.
+  std::optional<BotSeekerMoveData> GetRandomRoomObjectAttack(int preRoomId);
+  // `data` with its room's current objects and whether the player is in that room; `data`
+  // unchanged when its room is not on the map.
   BotSeekerMoveData UpdateMoveData(BotSeekerMoveData data);
 
   void Awake() override;
@@ -197,8 +211,6 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   // shows Home again with `message` for the player, so nobody is left on a Loading screen
   // or a bare sky.
   void ReturnHome(const std::string& why, const std::string& message);
-  std::string RoleName() const;
-  void LogLevel(const char* state);
   template <class T>
   void Shuffle(std::vector<T>& v);
   // The map's spawn points in this match's order: `fixed` when it is a valid order, else shuffled.
@@ -214,6 +226,9 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   const MapDataTolvik* curMapData = nullptr;
   Team curPlayerTeam = Team::Seeker;
   eng::Routine HiderItemFog();
+  // Ends a hider's power-up at once (fog off, seekers told); nothing when none is in force.
+  void StopHiderItem();
+  bool hiderItemOn = false;
   eng::Coroutine gameplayCountDown;
   eng::Coroutine useItemCountDown;
   eng::Coroutine seekerSpawning, hiderSpawning, loadingOff;

@@ -45,7 +45,8 @@ void GameManagerTolvik::HiderGoThroughGate(bool isPlayer) {
 }
 
 void GameManagerTolvik::EndAll(bool playerSideWins, bool leaving) {
-  StopCoroutine(useItemCountDown);
+  // A power-up's fog does not outlive the match: the result popups and Home stay clear.
+  StopHiderItem();
   bool hidersWin = leaving ? false : (curPlayerTeam == Team::Hider) == playerSideWins;
   bool seekersWin = leaving ? false : !hidersWin;
   auto h = hiders;

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/tween/TweenManager.h"
@@ -20,6 +21,7 @@
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/GameManagerTolvikDetail.h"
 #include "game/match/GateControllerTolvik.h"
+#include "game/match/ItemControllerTolvik.h"
 #include "game/match/MapControllerTolvik.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/match/RoomControllerTolvik.h"
@@ -51,10 +53,13 @@ void GameManagerTolvik::SpawnItem() {
   world().log().Info("SpawnItem");
   auto* pool = PoolManagerTolvik::Ins;
   if (pool && curMap && !curMap->ItemSpawnPos.empty()) {
-    if (auto* pickup = pool->GetPoolObject(PoolManagerTolvik::PowerUpPoolId)) {
+    if (auto* pickup = pool->GetPoolObject<ItemControllerTolvik>(PoolManagerTolvik::PowerUpPoolId)) {
       const auto& pts = curMap->ItemSpawnPos;
       eng::Vector3 at = pts[static_cast<size_t>(world().random().Range(0, static_cast<int>(pts.size())))]->position();
       pickup->transform()->SetPosition(at + eng::Vector3{0, 4, 0});
+      pickup->Setup();
+    } else {
+      world().log().Error("SpawnItem: the pool has no power-up pickup (kind 15)");
     }
   }
   Invoke("SpawnItem", PowerUpInterval, [this] { SpawnItem(); });
@@ -73,6 +78,33 @@ void GameManagerTolvik::OnPauseGame(bool isPause) {
 
 eng::Vector3 GameManagerTolvik::GetGateTeleportPos() const {
   return curMap && curMap->GateTeleportPos ? curMap->GateTeleportPos->position() : eng::Vector3{};
+}
+
+BaseCharacterControllerTolvik* GameManagerTolvik::GetCanSeeHider(eng::Vector3 pos, float seeRange) const {
+  const eng::Vector3 up{0, 1, 0};
+  constexpr float kSightRay = 100;
+  auto* physics = world().GetService<eng::Physics>();
+  const eng::Vector3 eye = pos + up;
+  BaseCharacterControllerTolvik* seen = nullptr;
+  for (auto* h : hiders) {
+    auto* hider = As<IBaseHiderControllerTolvik>(h);
+    if (!hider) continue;
+    if (!h->IsMoving() && hider->Form() == HiderFormTolvik::Object) continue;
+    if (!h->CanBeTarget()) continue;
+    const eng::Vector3 feet = h->transform()->position();
+    if ((feet - pos).magnitude() > seeRange) continue;
+    const eng::Vector3 head = feet + up;
+    const eng::Vector3 toHead = head - eye;
+    if (physics && toHead.sqrMagnitude() > 0) {
+      // Trigger volumes (the rooms' own) never block sight, only solid walls.
+      eng::RaycastHit hit;
+      if (physics->Raycast(eye, toHead.normalized(), &hit, kSightRay, checkLayer, eng::QueryTriggerInteraction::Ignore) &&
+          (hit.point - eye).magnitude() < toHead.magnitude())
+        continue;
+    }
+    seen = h;
+  }
+  return seen;
 }
 
 CollectItemControllerTolvik* GameManagerTolvik::GetItemClosestToCollect(eng::Vector3 pos) const {
@@ -106,12 +138,12 @@ void GameManagerTolvik::OnHiderReachPos(const BotHiderMoveData& d) {
   if (curMap) curMap->OnHiderBotReachPos(d);
 }
 
-BotSeekerMoveData GameManagerTolvik::GetRandomRoomObjectAttack(int preRoomId) {
-  BotSeekerMoveData d;
-  if (!curMap) return d;
+std::optional<BotSeekerMoveData> GameManagerTolvik::GetRandomRoomObjectAttack(int preRoomId) {
+  if (!curMap) return std::nullopt;
   int r = curMap->PlayerRoomId();
   RoomControllerTolvik* room = curMap->GetRandomTargetRoom(curPlayerTeam, preRoomId);
-  if (!room) return d;
+  if (!room) return std::nullopt;
+  BotSeekerMoveData d;
   d.RoomId = room->roomId;
   d.RoomTargetObject = room->GetObjectPos();
   d.HavePlayer = r == room->roomId;
@@ -153,6 +185,7 @@ void TurnOnOffItem(const std::vector<BaseCharacterControllerTolvik*>& seekers, b
 
 void GameManagerTolvik::OnHiderGetItem() {
   StopCoroutine(useItemCountDown);
+  hiderItemOn = true;
   TurnOnOffItem(seekers, true);
   SetFog(world(), true);
   useItemCountDown = StartCoroutine(HiderItemFog());
@@ -160,6 +193,13 @@ void GameManagerTolvik::OnHiderGetItem() {
 
 eng::Routine GameManagerTolvik::HiderItemFog() {
   co_await eng::WaitForSeconds(kHiderItemTime);
+  StopHiderItem();
+}
+
+void GameManagerTolvik::StopHiderItem() {
+  StopCoroutine(useItemCountDown);
+  if (!hiderItemOn) return;
+  hiderItemOn = false;
   TurnOnOffItem(seekers, false);
   SetFog(world(), false);
 }

@@ -8,6 +8,8 @@
 #include "game/match/CollectItemControllerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 #include "game/match/GateControllerTolvik.h"
+#include "game/match/ItemControllerTolvik.h"
+#include "game/match/ItemSpinTolvik.h"
 #include "game/match/MapControllerTolvik.h"
 #include "game/match/MatchLauncher.h"
 #include "game/match/MinimalScreen.h"
@@ -21,6 +23,8 @@ void RegisterGameMatchControllerModule(eng::World& world) {
   reg.Register<MapControllerTolvik>();
   reg.Register<CollectItemControllerTolvik>();
   reg.Register<GateControllerTolvik>();
+  reg.Register<ItemControllerTolvik>();
+  reg.Register<ItemSpinTolvik>();
   reg.Register<MinimalScreen>();
 }
 

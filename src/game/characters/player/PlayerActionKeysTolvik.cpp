@@ -14,7 +14,20 @@ PlayerActionKeysTolvik::Action PlayerActionKeysTolvik::Pressed(eng::Input& in) {
   return Action::None;
 }
 
+bool PlayerActionKeysTolvik::Held(eng::Input& in, Action a) {
+  using K = eng::KeyCode;
+  switch (a) {
+    case Action::Attack: return in.GetKey(K::F) || in.GetMouseButton(1) || in.GetKey(K::GamepadSouth);
+    case Action::Transform: return in.GetKey(K::E) || in.GetKey(K::GamepadWest);
+    case Action::Jump: return in.GetKey(K::Space) || in.GetKey(K::GamepadEast);
+    case Action::Zoom: return in.GetKey(K::Z);
+    case Action::None: break;
+  }
+  return false;
+}
+
 void PlayerActionKeysTolvik::Update() {
+  if (onScreenButtons) return;
   eng::Input* in = world().GetService<eng::Input>();
   PlayerControllerTolvik* player = PlayerControllerTolvik::Ins;
   if (!in || !player || !player->isPlaying) return;

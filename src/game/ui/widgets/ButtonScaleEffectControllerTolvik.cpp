@@ -25,7 +25,7 @@ void ButtonScaleEffectControllerTolvik::OnPointerUp(eng::PointerEventData& e) {
 
 void ButtonScaleEffectControllerTolvik::LateUpdate() {
   eng::Button::LateUpdate();
-  float target = isPressed ? zoomInScale : 1.0f;
+  float target = (isPressed || heldByKey()) ? zoomInScale : 1.0f;
   float k = std::clamp(zoomSpeed, 0.0f, 1.0f);
   eng::Vector3 s = transform()->localScale();
   transform()->SetLocalScale({s.x + (target - s.x) * k, s.y + (target - s.y) * k, s.z + (target - s.z) * k});

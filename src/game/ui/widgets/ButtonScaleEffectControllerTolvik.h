@@ -1,7 +1,8 @@
 #pragma once
 // A button that shrinks while it is held: after every frame's updates its scale moves a
 // share `zoomSpeed` of the way toward zoomInScale while pressed and toward 1 otherwise. Only
-// an interactable button counts as pressed. SetInteractable also paints the extra images
+// an interactable button counts as pressed; a key holding it (SetHeldByKey) presses it
+// too. SetInteractable also paints the extra images
 // (an icon, a label backdrop) with the button's normal or disabled colour.
 #include <vector>
 

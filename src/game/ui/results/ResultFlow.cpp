@@ -1,0 +1,36 @@
+#include "game/ui/results/ResultFlow.h"
+
+#include "game/api/SoundIds.h"
+#include "game/api/SoundManager.h"
+#include "game/data/GameplayConstantTolvik.h"
+#include "game/data/MapDatabaseTolvik.h"
+#include "game/match/GameManagerTolvik.h"
+#include "game/ui/framework/BaseUIMenu.h"
+#include "game/ui/framework/CanvasManager.h"
+#include "game/ui/framework/UIConfigTolvik.h"
+
+namespace results {
+
+void LeaveToHome(API::UI::BaseUIMenu& popup) {
+  if (auto* gm = GameManagerTolvik::Ins) gm->OnLeaveGame();
+  if (auto* cm = API::UI::CanvasManager::Ins) cm->OpenUI(API::UI::UIConfigTolvik::Home, {}, 99);
+  if (auto* sound = API::Sound::SoundManager::Ins) sound->ChangeBGM(API::Sound::MusicId::Menu);
+  if (auto* cm = API::UI::CanvasManager::Ins) cm->CloseUI(API::UI::UIConfigTolvik::Gameplay);
+  popup.Close();
+}
+
+std::string MapLogName() {
+  auto* gm = GameManagerTolvik::Ins;
+  const MapDataTolvik* map = gm ? gm->CurMapData() : nullptr;
+  return map ? GameplayConstantTolvik::CheckStringLogEvent(map->MapName) : std::string();
+}
+
+void PlayButtonSound() {
+  if (auto* sound = API::Sound::SoundManager::Ins) sound->PlayButtonSFX();
+}
+
+void PlaySfx(int id) {
+  if (auto* sound = API::Sound::SoundManager::Ins) sound->PlaySFX(id, false, nullptr, false);
+}
+
+}  // namespace results

@@ -1,0 +1,21 @@
+#pragma once
+// What the result popups share: leaving the match for Home, the analytics map name, the
+// button sound.
+#include <string>
+
+namespace API::UI {
+class BaseUIMenu;
+}
+
+namespace results {
+
+// The end of the win and consolation popups (and the lose popup's home handler): the match
+// ends and its world is cleared, Home opens with the menu music, the HUD closes and `popup`
+// hides.
+void LeaveToHome(API::UI::BaseUIMenu& popup);
+// The current map's name as analytics values carry it ("Cozy_House"); empty without a match.
+std::string MapLogName();
+void PlayButtonSound();
+void PlaySfx(int id);
+
+}  // namespace results
