@@ -90,9 +90,10 @@ TEST(RewardsWindow, SpinsTheWheelAndClaimsDailyCards) {
   EXPECT_EQ(count("LogEvent reward_ui ui=daily"), 1);
 
   const char* shots[] = {"rewards_wheel_rest.png", "rewards_wheel_turning.png", "rewards_milestone.png",
-                         "rewards_daily_first.png", "rewards_daily_claimed.png"};
-  eng::test::PngPicture pic[5];
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(pic[i].Load(dir / shots[i])) << shots[i];
+                         "rewards_daily_first.png", "rewards_daily_claimed.png", "rewards_prize.png",
+                         "rewards_daily_prize.png"};
+  eng::test::PngPicture pic[7];
+  for (int i = 0; i < 7; ++i) ASSERT_TRUE(pic[i].Load(dir / shots[i])) << shots[i];
   // The wheel (left half) is a disc of bright slot colours; the pointer above it is red.
   for (int i : {0, 1, 2}) {
     SCOPED_TRACE(shots[i]);

@@ -8,13 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/api/SoundManager.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/ui/framework/CanvasManager.h"
 #include "game/ui/framework/UIConfigTolvik.h"
+#include "game/ui/results/PrizeIcon.h"
 
 namespace reward {
 
@@ -38,51 +37,21 @@ void GrantPrize(const PrizeDataTolvik& prize, DynamicDataManagerTolvik& profile)
 }
 
 namespace {
-const char* GenericIcon(PrizeTypeTolvik type) {
-  switch (type) {
-    case PrizeTypeTolvik::Coin: return "UI/Icons/Coin";
-    case PrizeTypeTolvik::Gem: return "UI/Icons/Gem";
-    case PrizeTypeTolvik::Skin: return "UI/Icons/Skin";
-    case PrizeTypeTolvik::Hammer: return "UI/Icons/Star";
-  }
-  return "UI/Icons/Star";
-}
-
-// The generic icons are white glyphs; each type gets its colour.
-eng::Color GenericTint(PrizeTypeTolvik type) {
-  switch (type) {
-    case PrizeTypeTolvik::Coin: return eng::Color::FromRGB8(0xFF, 0xC5, 0x31);
-    case PrizeTypeTolvik::Gem: return eng::Color::FromRGB8(0x3F, 0xD3, 0xFF);
-    case PrizeTypeTolvik::Skin: return eng::Color::FromRGB8(0xFF, 0x6F, 0xAE);
-    case PrizeTypeTolvik::Hammer: return eng::Color::FromRGB8(0xB2, 0x8B, 0xFF);
-  }
-  return eng::Color::white();
-}
-
 bool IsAmount(PrizeTypeTolvik type) { return type == PrizeTypeTolvik::Coin || type == PrizeTypeTolvik::Gem; }
 }  // namespace
 
 void ShowPrize(eng::World& world, const PrizeDataTolvik& prize, eng::Image* icon, eng::Text* amount,
                const eng::Vector2& box) {
   if (icon) {
-    eng::Resources& res = world.resources();
-    std::shared_ptr<eng::Sprite> sprite;
-    // The picture is looked up only when it is there, so a row whose render is not made yet
-    // shows the type's icon without an error in the log.
-    if (!prize.Icon.IsEmpty() && res.ResolveFile(prize.Icon.Path, {".png", ".sprite.json"}))
-      sprite = prize.Icon.Get<eng::Sprite>(res);
-    icon->color = sprite ? eng::Color::white() : GenericTint(prize.Type);
-    if (!sprite) sprite = res.Load<eng::Sprite>(GenericIcon(prize.Type));
-    icon->sprite = sprite;
-    icon->preserveAspect = true;
-    icon->SetNativeSize();
-    if (auto* rt = icon->gameObject()->GetComponent<eng::RectTransform>()) {
-      eng::Vector2 size = rt->sizeDelta();
-      if (box.x > 0 && box.y > 0 && size.x > 0 && size.y > 0) {
-        float fit = std::min({1.0f, box.x / size.x, box.y / size.y});
-        rt->SetSizeDelta({size.x * fit, size.y * fit});
-      }
-    }
+    // The prize popup's look: the render of a skin or hammer, the row's picture for coins
+    // and gems, the type's tinted stand-in when there is none. A picture that is not in the
+    // content is not asked for, so it shows the stand-in without an error in the log.
+    PrizeDataTolvik shown = prize;
+    if (!shown.Icon.IsEmpty() && !world.resources().ResolveFile(shown.Icon.Path, {".png", ".sprite.json"}))
+      shown.Icon = AssetRef{};
+    PrizeIconStyle style;
+    if (box.x > 0 && box.y > 0) style.maxSize = box;
+    style.Apply(*icon, shown, world);
   }
   if (amount) {
     amount->gameObject()->SetActive(IsAmount(prize.Type));

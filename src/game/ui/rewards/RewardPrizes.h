@@ -32,8 +32,9 @@ inline constexpr double kFreeSpinWaitSeconds = 7200;
 // unlocked and equipped by name (a name the catalogue does not hold grants nothing).
 void GrantPrize(const PrizeDataTolvik& prize, DynamicDataManagerTolvik& profile);
 
-// Shows `prize` in `icon` (its picture at its own size, shrunk to fit `box` when larger; the
-// type's generic icon when the picture does not load) and its amount in `amount` (shown for
+// Shows `prize` in `icon` as the prize popup shows it (PrizeIconStyle: the rendered skin or
+// hammer, the row's picture for coins and gems, at its own size shrunk to fit `box`; the
+// type's tinted stand-in when there is no picture) and its amount in `amount` (shown for
 // coins and gems, hidden for skins and hammers). Either may be null.
 void ShowPrize(eng::World& world, const PrizeDataTolvik& prize, eng::Image* icon, eng::Text* amount,
                const eng::Vector2& box);
