@@ -63,12 +63,17 @@ std::string UsageText() {
          "  --script FILE        drive the screens with a script (tap, type, drag, wait, screenshot, assert);\n"
          "                       exits 1 naming the failed step\n"
          "  --map N              start a match on map N (0 = the first map) instead of the Home screen\n"
-         "  --role hider|seeker  with --map: the side to play (default hider)\n"
+         "  --role hider|seeker  with --map or --blueprint: the side to play (default hider)\n"
+         "  --blueprint FILE     check a map blueprint of your own (docs/MAPS.md) and play it as the\n"
+         "                       catalogue map its \"mapName\" names; problems are listed as\n"
+         "                       FILE: /path: what is wrong (exit 2)\n"
          "  --gallery            show every skin with its parts and hammer, and every room object\n"
          "  --width W --height H window size (default 1280 x 720)\n"
          "  --safe-area L,B,R,T  simulate a phone's notch and bars: pixels covered at the left, bottom,\n"
          "                       right and top edges (default: the whole window is safe)\n"
-         "  --fullscreen         fullscreen window\n"
+         "  --fullscreen         fullscreen window (F11 or Alt+Enter switch it while playing; the\n"
+         "                       window's size, place and fullscreen state are remembered in\n"
+         "                       DIR/window.json)\n"
          "  --mute               no sound\n"
          "  --ads-config FILE    settings of the ad stand-in (fill rate, latency, viewer ...; see docs/ADS.md);\n"
          "                       default: ads.json in the data folder when it exists\n"
@@ -92,6 +97,7 @@ std::string UsageText() {
          "  --seeds A..B         with --simulate: the seeds A to B (instead of --seed S .. S+N-1)\n"
          "  --jobs J             with --simulate: J worker processes (default: one per core)\n"
          "  --json               with --autoplay or --simulate: one JSON line per match\n"
+         "  --version            print the game's version and exit\n"
          "  --help               this text\n"
          "exit status:\n"
          "  0  the run did what was asked\n"
@@ -130,6 +136,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     };
     if (a == "--headless") o.headless = true;
     else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--mute") o.mute = true;
     else if (a == "--quiet") o.debugLog = false;
@@ -222,6 +229,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       long long m = 0;
       if (!ParseNumber(*v, 0LL, 999LL, &m)) return bad(*v, "a map number, 0 or more");
       o.map = static_cast<int>(m);
+    } else if (a == "--blueprint") {
+      const std::string* v = value("a map blueprint file");
+      if (!v) return std::nullopt;
+      if (v->empty()) return bad(*v, "a file name");
+      o.blueprint = *v;
     } else if (a == "--role") {
       auto v = value("hider or seeker");
       if (!v) return std::nullopt;
@@ -254,6 +266,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       long long px = 0;
       if (!ParseNumber(*v, 64LL, 16384LL, &px)) return bad(*v, "a size in pixels from 64 to 16384");
       (a == "--width" ? o.width : o.height) = static_cast<int>(px);
+      o.sizeGiven = true;
     } else if (a == "--safe-area") {
       auto v = value("four pixel insets L,B,R,T");
       if (!v) return std::nullopt;
@@ -274,6 +287,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       return std::nullopt;
     }
   }
+  if (!o.blueprint.empty() && (o.map >= 0 || !sceneFlag.empty())) {
+    *error = std::string("--blueprint and ") + (o.map >= 0 ? "--map" : sceneFlag) +
+             " cannot go together: the blueprint names the map it is played as";
+    return std::nullopt;
+  }
   if (o.map >= 0 && !sceneFlag.empty()) {
     *error = "--map and " + sceneFlag + " cannot go together: a match is played in the main scene";
     return std::nullopt;
@@ -282,8 +300,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     *error = "--ack-log only applies with --profile-churn";
     return std::nullopt;
   }
-  if (o.profileChurn && (o.map >= 0 || !o.script.empty() || !sceneFlag.empty())) {
-    *error = "--profile-churn runs on the Home screen alone: not with --map, --script, --scene or --gallery";
+  if (o.profileChurn && (o.map >= 0 || !o.blueprint.empty() || !o.script.empty() || !sceneFlag.empty())) {
+    *error = "--profile-churn runs on the Home screen alone: not with --map, --blueprint, --script, --scene or --gallery";
     return std::nullopt;
   }
   if (!o.recordPath.empty()) o.autoplay = true;
@@ -322,8 +340,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   if (o.screenshotEvery > 0 && !autoplayRun) return conflict("--screenshot-every only applies with --autoplay or --replay");
   if (o.json && !autoplayRun) return conflict("--json only applies with --autoplay, --replay or --simulate");
   if (o.autoplay && o.map < 0) o.map = 0;
-  if (roleGiven && o.map < 0) {
-    *error = "--role only applies with --map";
+  if (roleGiven && o.map < 0 && o.blueprint.empty()) {
+    *error = "--role only applies with --map or --blueprint";
     return std::nullopt;
   }
   return o;

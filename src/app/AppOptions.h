@@ -11,6 +11,7 @@ namespace app {
 struct AppOptions {
   bool headless = false;
   bool help = false;
+  bool version = false;  // print the version and exit
   long long frames = -1;
   double seconds = -1;
   uint64_t seed = 0;
@@ -21,8 +22,10 @@ struct AppOptions {
   std::string script;  // UI driver script to run
   int map = -1;        // start a match on this map row at once (-1: the Home screen)
   bool seeker = false; // with --map: play the seeker side
+  std::string blueprint;  // a player's map blueprint to check and play (docs/MAPS.md)
   int width = 1280;
   int height = 720;
+  bool sizeGiven = false;  // --width or --height: over the remembered window size
   std::array<int, 4> safeArea{};  // pixels covered at the left, bottom, right and top edges
   bool fullscreen = false;
   bool mute = false;

@@ -39,6 +39,8 @@ void RegisterModules(eng::World& world, const AppOptions& options) {
   // game components use their services when they wake).
   eng::ModuleOptions m;
   m.mute = options.mute;
+  // --mute opens no audio device at all.
+  m.nullAudioOutput = options.mute;
   // The SDK stand-ins' command-line settings; each reads its own names.
   if (options.noAnalytics) m.settings.emplace_back("analytics.off", "1");
   if (!options.remoteConfigFile.empty()) m.settings.emplace_back("remoteconfig.file", options.remoteConfigFile);

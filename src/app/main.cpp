@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "AppOptions.h"
@@ -28,20 +29,33 @@
 #include "sim/AutoplayRun.h"
 #include "sim/Simulator.h"
 #endif
+#include "UserBlueprint.h"
+#include "WindowPlacementFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Content next to the executable's build folder first (generated assets), then the source
-// tree's content folder.
-std::vector<fs::path> FindContentRoots() {
+// Where the game's content is. An installed game (bin/hideseek next to
+// share/tolvik-hideseek/) uses only the content installed with it, wherever the prefix is;
+// a game run from its build folder uses the build's generated content and then the source
+// tree's content folder. HS_GENERATED_CONTENT_DIR and HS_CONTENT_DIR come first when set.
+std::vector<fs::path> FindContentRoots(const char* argv0) {
   std::vector<fs::path> roots;
   if (const char* g = std::getenv("HS_GENERATED_CONTENT_DIR")) roots.emplace_back(g);
+  if (const char* c = std::getenv("HS_CONTENT_DIR")) roots.emplace_back(c);
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  const fs::path share = exe.parent_path().parent_path() / "share" / "tolvik-hideseek";
+  if (!exe.empty() && fs::is_directory(share / "content", ec)) {
+    roots.push_back(share / "generated");
+    roots.push_back(share / "content");
+    return roots;
+  }
 #ifdef HS_GENERATED_CONTENT_DIR_DEFAULT
   roots.emplace_back(HS_GENERATED_CONTENT_DIR_DEFAULT);
 #endif
-  if (const char* c = std::getenv("HS_CONTENT_DIR")) roots.emplace_back(c);
 #ifdef HS_CONTENT_DIR_DEFAULT
   roots.emplace_back(HS_CONTENT_DIR_DEFAULT);
 #endif
@@ -63,6 +77,10 @@ int main(int argc, char** argv) {
   app::AppOptions opt = *parsed;
   if (opt.help) {
     std::fputs(app::UsageText().c_str(), stdout);
+    return Exit::Ok;
+  }
+  if (opt.version) {
+    std::printf("Tolvik Hide & Seek %s\n", HS_VERSION);
     return Exit::Ok;
   }
 #if HS_HAVE_GAME_AUTOPLAY
@@ -95,6 +113,23 @@ int main(int argc, char** argv) {
   popts.height = opt.height;
   popts.fullscreen = opt.fullscreen;
   popts.mute = opt.mute;
+  // The window comes back where and how big the player left it, unless the command line says.
+  const fs::path placementFile = dataDir / "window.json";
+  if (!opt.headless) {
+    std::string why;
+    if (auto p = app::ReadWindowPlacement(placementFile, &why)) {
+      if (!opt.sizeGiven) {
+        popts.width = p->width;
+        popts.height = p->height;
+      }
+      popts.positioned = p->positioned;
+      popts.x = p->x;
+      popts.y = p->y;
+      popts.fullscreen = opt.fullscreen || p->fullscreen;
+    } else if (!why.empty()) {
+      std::fprintf(stderr, "hideseek: %s; the window opens at its default size\n", eng::Log::Bounded(why).c_str());
+    }
+  }
   std::unique_ptr<eng::Platform> platform;
   if (!opt.headless) {
     platform = app::CreateWindowedPlatform(popts, &error);
@@ -109,7 +144,7 @@ int main(int argc, char** argv) {
 
   eng::WorldConfig cfg;
   cfg.dataDir = dataDir;
-  cfg.contentRoots = FindContentRoots();
+  cfg.contentRoots = FindContentRoots(argv[0]);
   cfg.seed = opt.seedGiven ? opt.seed
                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   if (!app::CheckSdkSettings(opt, cfg.dataDir.string(), &error)) {
@@ -120,8 +155,27 @@ int main(int argc, char** argv) {
   // A recorded or replayed match in a window steps like a headless one, so that both agree.
   cfg.lockstep = !opt.recordPath.empty() || !opt.replayPath.empty();
 #endif
+  // A player's own map: checked before anything starts, played in place of its catalogue map.
+  std::optional<app::UserMap> userMap;
+  if (!opt.blueprint.empty()) {
+    std::vector<std::string> problems;
+    userMap = app::BuildUserBlueprint(opt.blueprint, cfg.contentRoots, dataDir, &problems);
+    if (!userMap) {
+      for (const std::string& p : problems) std::fprintf(stderr, "%s\n", eng::Log::Bounded(p).c_str());
+      return fail(Exit::BadArguments, "--blueprint " + eng::Quoted(opt.blueprint) + ": " + std::to_string(problems.size()) +
+                                          " problem(s); nothing was played");
+    }
+    for (const std::string& w : userMap->warnings) std::fprintf(stderr, "warning: %s\n", eng::Log::Bounded(w).c_str());
+    cfg.contentRoots.insert(cfg.contentRoots.begin(), userMap->contentRoot);
+    opt.map = userMap->mapIndex;
+  }
   eng::World world(cfg, *platform);
   world.log().SetEnabled(opt.debugLog);
+  {
+    std::string roots;
+    for (const auto& r : cfg.contentRoots) roots += (roots.empty() ? "" : ", ") + r.string();
+    world.log().Info("Tolvik Hide & Seek " HS_VERSION "; content from " + roots);
+  }
   try {
     app::RegisterModules(world, opt);
   } catch (const std::logic_error& e) {
@@ -135,6 +189,17 @@ int main(int argc, char** argv) {
     if (!world.resources().ResolveFile(opt.scene, {".json"}))
       return fail(Exit::BadArguments, "--scene " + eng::Quoted(opt.scene) + ": no such scene in the content folders");
     world.scenes().SetBuildList({opt.scene});
+  }
+  if (userMap) {
+    std::vector<std::string> list = world.scenes().buildList();
+    if (userMap->buildIndex < 0 || userMap->buildIndex >= static_cast<int>(list.size()))
+      return fail(Exit::BrokenContent, "the scene list has no entry " + std::to_string(userMap->buildIndex) +
+                                           " for the map the blueprint is played as");
+    world.log().Info("blueprint " + eng::Quoted(opt.blueprint) + " plays as map " + std::to_string(userMap->mapIndex) +
+                     ": build index " + std::to_string(userMap->buildIndex) + " is " + userMap->scenePath + " instead of " +
+                     list[size_t(userMap->buildIndex)]);
+    list[size_t(userMap->buildIndex)] = userMap->scenePath;
+    world.scenes().SetBuildList(std::move(list));
   }
   if (!world.scenes().LoadScene(0))
     return fail(Exit::BrokenContent, "the first scene could not be loaded (see the log above)");
@@ -181,6 +246,12 @@ int main(int argc, char** argv) {
   if (opt.headless && !autoplaying && opt.frames < 0 && opt.seconds < 0 && opt.script.empty())
     world.log().Info("headless run with no --frames or --seconds: runs until the game quits (Ctrl+C to stop)");
   int rc = eng::RunLoop(world, *platform, loop);
+  if (eng::WindowPlacement placed; !opt.headless && platform->Placement(&placed)) {
+    std::string why;
+    if (placed.width >= app::kMinWindowSide && placed.height >= app::kMinWindowSide &&
+        !app::WriteWindowPlacement(placementFile, placed, &why))
+      world.log().Warning("the window's placement is not remembered: " + why);
+  }
   // The game itself ended the run for a reason (a broken catalogue, a map that cannot be played).
   if (world.exitCode() != Exit::Ok) return fail(world.exitCode(), world.exitReason());
 #if HS_HAVE_UI

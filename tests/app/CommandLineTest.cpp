@@ -149,6 +149,7 @@ TEST(CommandLine, EveryCaseExitsWithItsCodeAndKeepsTheProfile) {
   const Row rows[] = {
       {"a run that does what was asked", args({"--frames", "30", "--seed", "3"}), 0, ""},
       {"help", args({"--help"}), 0, "exit status:"},
+      {"version", args({"--version"}), 0, "Tolvik Hide & Seek " HS_VERSION "\n"},
       {"a script step fails",
        [](const fs::path& data, const fs::path& tmp, Args& a, Env&) {
          WriteFile(tmp / "fails.script", "wait-visible CanvasManager/UI/Menu/Home/Safe/Maps/Map0\nassert-visible Nowhere/AtAll\n");
@@ -165,7 +166,10 @@ TEST(CommandLine, EveryCaseExitsWithItsCodeAndKeepsTheProfile) {
       {"a binary value is escaped", args({"--map", std::string("1\x01\xff", 3)}), 2, "bad value '1\\x01\\xff' for --map"},
       {"map with scene", args({"--map", "1", "--scene", "Scenes/Demo"}), 2, "--map and --scene cannot go together"},
       {"map with gallery", args({"--gallery", "--map", "0"}), 2, "--map and --gallery cannot go together"},
-      {"role without map", args({"--role", "seeker"}), 2, "--role only applies with --map"},
+      {"role without map", args({"--role", "seeker"}), 2, "--role only applies with --map or --blueprint"},
+      {"blueprint with map", args({"--blueprint", "x.json", "--map", "0"}), 2, "--blueprint and --map cannot go together"},
+      {"blueprint with gallery", args({"--gallery", "--blueprint", "x.json"}), 2, "--blueprint and --gallery cannot go together"},
+      {"blueprint without file", args({"--blueprint"}), 2, "--blueprint needs a value"},
       {"ack log without the churn", args({"--ack-log", "ack.log"}), 2, "--ack-log only applies with --profile-churn"},
       {"churn with a match", args({"--profile-churn", "--map", "0"}), 2, "--profile-churn runs on the Home screen alone"},
       {"map past the last", args({"--map", "6"}), 2, "cannot start a match on map 6: the catalogue has 6 maps (0 to 5)"},
@@ -225,6 +229,12 @@ TEST(CommandLine, EveryCaseExitsWithItsCodeAndKeepsTheProfile) {
          a = Headless(data, {"--frames", "600"});
        },
        3, "more bytes left out"},
+      {"a blueprint that is not JSON",
+       [](const fs::path& data, const fs::path& tmp, Args& a, Env&) {
+         WriteFile(tmp / "mine.json", "{ \"name\": ");
+         a = Headless(data, {"--blueprint", (tmp / "mine.json").string()});
+       },
+       2, "mine.json: /: not valid JSON"},
       {"data folder is a file",
        [](const fs::path&, const fs::path& tmp, Args& a, Env&) {
          WriteFile(tmp / "file", "x");

@@ -247,3 +247,119 @@ TEST_F(UiTest, HorizontalScrollViewFollowsADragToTheLeft) {
 
 }  // namespace
 }  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// A free mouse lights buttons up; the keyboard and a gamepad move a focus between the
+// buttons a tap could reach, press the focused one and go back.
+class NavigationTest : public UiTest {
+ protected:
+  void SetUp() override {
+    RectTransform* canvas = MakeCanvas();
+    for (int i = 0; i < 3; ++i) {
+      const std::string name = "B" + std::to_string(i);
+      RectTransform* r = MakeRect(name.c_str(), canvas, {-350.0f + 250 * i, -40, 200, 80});
+      auto* b = r->gameObject()->AddComponent<Button>();
+      b->onClick.AddListener([this, i] { clicks.push_back(i); });
+      buttons.push_back(b);
+    }
+    // A fourth button under a full-screen blocker of a later canvas cannot take the focus.
+    RectTransform* under = MakeRect("Under", canvas, {-100, 150, 200, 60});
+    under->gameObject()->AddComponent<Button>()->onClick.AddListener([this] { clicks.push_back(99); });
+    RectTransform* top = MakeCanvas({0, 0}, 0, 5, "Popup");
+    blocker = MakeRect("Blocker", top, {-500, 120, 1000, 130});
+  }
+  void Key(KeyCode k) {
+    input().PushKey(k, true);
+    tw_.Step();
+    input().PushKey(k, false);
+    tw_.Step();
+  }
+  std::vector<Button*> buttons;
+  std::vector<int> clicks;
+  RectTransform* blocker = nullptr;
+};
+
+TEST_F(NavigationTest, AFreeMouseLightsUpTheButtonUnderItOnly) {
+  input().PushHover({10, 10});
+  tw_.Step();
+  input().PushHover({150 + 100, 250});  // over B0 (centre 250, 250)
+  tw_.Step();
+  EXPECT_TRUE(buttons[0]->isHighlighted());
+  EXPECT_FALSE(buttons[1]->isHighlighted());
+  EXPECT_GT(buttons[0]->targetGraphic()->tint.r, 1.0f);
+  input().PushHover({400 + 100, 250});  // over B1
+  tw_.Step();
+  EXPECT_FALSE(buttons[0]->isHighlighted());
+  EXPECT_TRUE(buttons[1]->isHighlighted());
+  // A press takes over: the held button shows pressed, not lit.
+  input().PushPointerDown(0, {500, 250});
+  tw_.Step();
+  EXPECT_FALSE(buttons[1]->isHighlighted());
+  EXPECT_TRUE(buttons[1]->isPressed());
+  input().PushPointerUp(0, {500, 250});
+  tw_.Step();
+  EXPECT_EQ(clicks, (std::vector<int>{1}));
+}
+
+TEST_F(NavigationTest, ArrowsMoveTheFocusReturnPressesEscapeGoesBack) {
+  int backs = 0;
+  events().onBack = [&] { return ++backs > 0; };
+  auto candidates = events().FocusCandidates();
+  EXPECT_EQ(candidates.size(), 3u) << "the covered button is out of reach";
+  Key(KeyCode::RightArrow);  // no focus yet: the button nearest the centre
+  EXPECT_EQ(events().focused(), buttons[1]->gameObject());
+  EXPECT_TRUE(buttons[1]->isHighlighted());
+  Key(KeyCode::RightArrow);
+  EXPECT_EQ(events().focused(), buttons[2]->gameObject());
+  Key(KeyCode::RightArrow);  // nothing further right: the focus stays
+  EXPECT_EQ(events().focused(), buttons[2]->gameObject());
+  Key(KeyCode::UpArrow);  // the one above is covered: nothing there either
+  EXPECT_EQ(events().focused(), buttons[2]->gameObject());
+  Key(KeyCode::GamepadDpadLeft);
+  Key(KeyCode::LeftArrow);
+  EXPECT_EQ(events().focused(), buttons[0]->gameObject());
+  Key(KeyCode::Return);
+  Key(KeyCode::GamepadSouth);
+  EXPECT_EQ(clicks, (std::vector<int>{0, 0}));
+  Key(KeyCode::Escape);
+  Key(KeyCode::GamepadEast);
+  EXPECT_EQ(backs, 2);
+
+  // Alt+Enter is the fullscreen switch, not a press.
+  input().PushKey(KeyCode::LeftAlt, true);
+  Key(KeyCode::Return);
+  input().PushKey(KeyCode::LeftAlt, false);
+  EXPECT_EQ(clicks.size(), 2u);
+
+  // A hidden focused button gives the focus up; while the game steers with the keys,
+  // nothing navigates.
+  buttons[0]->gameObject()->SetActive(false);
+  tw_.Step();
+  EXPECT_EQ(events().focused(), nullptr);
+  bool allowed = false;
+  events().navigationAllowed = [&] { return allowed; };
+  Key(KeyCode::RightArrow);
+  Key(KeyCode::Return);
+  Key(KeyCode::GamepadEast);  // B is the game's then (a jump), not back
+  EXPECT_EQ(events().focused(), nullptr);
+  EXPECT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(backs, 2);
+  Key(KeyCode::Escape);  // but Escape still goes back: the pause
+  EXPECT_EQ(backs, 3);
+  allowed = true;
+  Key(KeyCode::Return);  // Return with no focus takes one first
+  EXPECT_NE(events().focused(), nullptr);
+  EXPECT_EQ(clicks.size(), 2u);
+
+  // The focus ring is drawn over everything.
+  UiDrawList l;
+  ui().BuildDrawList(l);
+  ASSERT_GE(l.size(), 8u);
+  EXPECT_EQ(l.back().texture, nullptr);
+  EXPECT_GT(l.back().color.r, 0.9f);
+}
+
+}  // namespace
+}  // namespace eng::test

@@ -232,5 +232,49 @@ TEST_F(UiTest, TextWrapsAlignsAndShrinksToFit) {
   EXPECT_LE(l[0].Bounds().height, 40 + 1);
 }
 
+// The player's text size: labels grow where their rect has room and shrink back towards
+// their authored size where it has not, so no setting clips one; the canvas check names
+// a label that spills out of its rect.
+TEST_F(UiTest, TextSizeSettingGrowsLabelsWithoutClippingThem) {
+  ASSERT_NE(ui().fonts(), nullptr);
+  const std::string font = "UI/Fonts/DejaVuSans.ttf";
+  RectTransform* canvas = MakeCanvas();
+  auto label = [&](const char* name, Rect rect, const char* text) {
+    auto* t = MakeRect(name, canvas, rect, false)->gameObject()->AddComponent<Text>();
+    t->font = font;
+    t->fontSize = 20;
+    t->SetText(text);
+    return t;
+  };
+  Text* roomy = label("Roomy", {-400, 100, 400, 100}, "Play");
+  Text* tight = label("Tight", {-400, -100, 160, 30}, "Play now");
+  Text* wrapped = label("Wrapped", {0, -200, 200, 80}, "Hide as furniture and escape");
+  UiDrawList l;
+  ui().BuildDrawList(l);
+  EXPECT_TRUE(ui().ClippedTexts().empty());
+  const int tightAtOne = ui().fonts()->Measure(font, 20, "Play now");
+  ASSERT_LT(tightAtOne, 160);
+
+  for (float scale : {1.25f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    ui().SetTextScale(scale);
+    ui().BuildDrawList(l);
+    EXPECT_EQ(roomy->resolvedFontSize(), static_cast<int>(std::lround(20 * scale)));
+    EXPECT_GE(tight->resolvedFontSize(), 20);
+    EXPECT_LE(tight->resolvedFontSize(), static_cast<int>(std::lround(20 * scale)));
+    EXPECT_GE(wrapped->resolvedFontSize(), 20);
+    EXPECT_TRUE(ui().ClippedTexts().empty()) << ui().ClippedTexts().front()->gameObject()->name();
+  }
+  EXPECT_GT(roomy->preferredWidth(), static_cast<float>(ui().fonts()->Measure(font, 20, "Play")));
+
+  // A label that does not fit even at its authored size is reported, by name.
+  Text* spill = label("Spill", {200, 150, 40, 20}, "Much too long for this");
+  spill->wrap = false;
+  ui().SetTextScale(1);
+  auto clipped = ui().ClippedTexts();
+  ASSERT_EQ(clipped.size(), 1u);
+  EXPECT_EQ(clipped[0], spill);
+}
+
 }  // namespace
 }  // namespace eng::test

@@ -20,28 +20,25 @@ void Heart(MeshBuild& m) {
   m.Add(Ball(0.12f, 8, 5), {-0.2f, 0.8f, 0.12f}, light, {}, {1, 1, 0.4f});
 }
 
-// The exit: two stone pillars under an arch with a lamp on top, 2.6 wide and 3 tall,
+// The exit: two stone pillars under a lintel with a lamp on top, 2.7 wide and 3.3 tall,
 // standing on y = 0 and facing +Z. The glowing doorway is a separate part of the prefab.
 void Gate(MeshBuild& m) {
   const Color stone = Hex("5C6B7A"), light = Hex("8A9AAB"), gold = Hex("FFC928"), green = Hex("3FD67A");
   for (float x : {-1.15f, 1.15f}) {
-    m.Add(Box({0.5f, 0.25f, 0.7f}), {x, 0.12f, 0}, light);
-    m.Add(Box({0.36f, 2.3f, 0.5f}), {x, 1.35f, 0}, stone);
-    m.Add(Box({0.46f, 0.16f, 0.6f}), {x, 2.5f, 0}, light);
+    m.Add(Box({0.56f, 0.25f, 0.7f}), {x, 0.12f, 0}, light);
+    m.Add(Box({0.38f, 2.5f, 0.5f}), {x, 1.5f, 0}, stone);
+    m.Add(Ball(0.14f, 8, 5), {x, 2.95f, 0}, gold);
   }
-  for (int i = 0; i <= 6; ++i) {
-    float a = (i / 6.0f) * 3.14159265f;
-    float x = -1.15f * std::cos(a), y = 2.55f + 0.45f * std::sin(a);
-    m.Add(Box({0.42f, 0.3f, 0.5f}), {x, y, 0}, i % 2 ? light : stone, {0, 0, -90.0f + a * 57.29578f});
-  }
-  m.Add(Ball(0.2f, 10, 6), {0, 3.2f, 0}, gold);
-  m.Add(Box({0.18f, 0.18f, 0.52f}), {0, 2.98f, 0}, green);
+  m.Add(Box({2.75f, 0.3f, 0.62f}), {0, 2.75f, 0}, light);
+  m.Add(Box({0.5f, 0.42f, 0.66f}), {0, 2.75f, 0}, stone);
+  m.Add(Box({0.2f, 0.2f, 0.68f}), {0, 2.75f, 0}, green);
+  m.Add(Ball(0.22f, 10, 6), {0, 3.15f, 0}, gold);
 }
 
 // A downward arrow 0.9 tall whose tip is at y = 0.
 void Marker(MeshBuild& m) {
   const Color orange = Hex("FF8A3D"), yellow = Hex("FFD45C");
-  m.Add(Frustum(0, 0.32f, 0.4f, 12), {0, 0.2f, 0}, orange);
+  m.Add(Frustum(0.32f, 0, 0.4f, 12), {0, 0.2f, 0}, orange, {180, 0, 0});
   m.Add(Tube(0.13f, 0.5f, 12), {0, 0.65f, 0}, yellow);
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <unordered_map>
 #include <vector>
 
@@ -114,6 +116,23 @@ class SdlMixerOutput final : public AudioOutput {
   std::unordered_map<const AudioClip*, Entry> chunks_;
 };
 
+// Whether a real device can be there at all: a sound server's socket or an ALSA playback
+// device. Without either, probing the drivers only costs time and makes the sound library
+// print its complaints to the terminal, so the output goes straight to the dummy driver.
+// A driver chosen with SDL_AUDIODRIVER is always tried.
+bool SoundMayBeReachable() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+  if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt) {
+    if (fs::exists(fs::path(rt) / "pulse" / "native", ec) || fs::exists(fs::path(rt) / "pipewire-0", ec)) return true;
+  }
+  if (fs::exists("/run/pulse/native", ec)) return true;
+  for (fs::directory_iterator it("/dev/snd", ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind("pcmC", 0) == 0) return true;
+  return false;
+}
+
 bool OpenDevice(std::string* error) {
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
   if (error) *error = Mix_GetError();
@@ -124,6 +143,7 @@ bool OpenDevice(std::string* error) {
 
 std::unique_ptr<AudioOutput> OpenSdlMixerOutput(std::string* error) {
   bool dummy = false;
+  if (!SoundMayBeReachable()) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !OpenDevice(error)) {
     // No sound card (a server, a container): SDL's dummy driver still takes the mix.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -138,6 +158,7 @@ std::unique_ptr<AudioOutput> OpenSdlMixerOutput(std::string* error) {
     }
     dummy = true;
   }
+  if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string(driver) == "dummy") dummy = true;
   int freq = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&freq, &format, &channels);

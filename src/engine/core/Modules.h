@@ -22,9 +22,9 @@ class World;
 // The program's start-up choices that modules read when they are added (the game's command
 // line, a test's set-up).
 struct ModuleOptions {
-  // Keep the audio device but silence everything (--mute).
+  // Silence everything (--mute, which also asks for no audio device).
   bool mute = false;
-  // No audio device even with a window.
+  // No audio device even with a window (--mute).
   bool nullAudioOutput = false;
   // Named settings for modules that take more than a switch (the SDK stand-ins: a settings
   // file, overrides from the command line), in the order given. A module reads the names it

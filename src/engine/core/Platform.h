@@ -11,10 +11,23 @@ namespace eng {
 
 class World;
 
+// Where a desktop window sits and how big it is when it is not fullscreen, in screen
+// coordinates (what the window manager uses), and whether it is fullscreen.
+struct WindowPlacement {
+  int x = 0, y = 0;
+  bool positioned = false;  // x, y are meaningful (else the window is centred)
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+};
+
 struct PlatformOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // Where to put the window (a remembered placement); ignored when it would lie off every
+  // display, so a window never opens where nobody can see it.
+  bool positioned = false;
+  int x = 0, y = 0;
   bool vsync = true;
   bool mute = false;
   std::string title = "Tolvik Hide & Seek";
@@ -39,6 +52,11 @@ class Platform {
   // Writes the last drawn frame as PNG; false with *error filled when it cannot.
   virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
   virtual void SetNeverSleep(bool /*on*/) {}
+  // Desktop windows: fullscreen on and off (F11 and Alt+Enter do it too), and the placement
+  // to remember between runs. Headless: nothing to switch, no placement.
+  virtual bool fullscreen() const { return false; }
+  virtual void SetFullscreen(bool /*on*/) {}
+  virtual bool Placement(WindowPlacement* /*out*/) const { return false; }
   // Opens a web link in the user's browser. Only IsWebUrl links are opened (never a
   // shell): a file: or custom-scheme link from content or remote data must not open local
   // files or programs. False when refused or when it could not be opened.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/Platform.h"
 #include "engine/core/World.h"
 
 namespace eng {
@@ -292,6 +293,12 @@ void RegisterInputModule(World& world) {
   Input* in = world.Own(std::make_unique<Input>([w] { return w->time().frameCount; },
                                                 [w] { return w->applicationPaused(); }));
   world.SetService<Input>(in);
+  // F11 and Alt+Enter switch a desktop window between fullscreen and windowed, on any screen.
+  world.AddSystem(Phase::Camera, "fullscreen keys", [in](World& w) {
+    const bool alt = in->GetKey(KeyCode::LeftAlt) || in->GetKey(KeyCode::RightAlt);
+    if (in->GetKeyDown(KeyCode::F11) || (alt && in->GetKeyDown(KeyCode::Return)))
+      w.platform().SetFullscreen(!w.platform().fullscreen());
+  });
 }
 
 }  // namespace eng

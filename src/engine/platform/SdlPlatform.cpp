@@ -79,8 +79,12 @@ class SdlPlatform : public Platform {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                   flags);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (o.positioned && OnSomeDisplay(o.x, o.y, o.width, o.height)) {
+          x = o.x;
+          y = o.y;
+        }
+        window_ = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
         if (!window_) {
           lastError = SDL_GetError();
           continue;
@@ -119,12 +123,58 @@ class SdlPlatform : public Platform {
     }
     SDL_GL_MakeCurrent(window_, ctx_);
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    const bool placed = o.positioned && OnSomeDisplay(o.x, o.y, o.width, o.height);
+    placement_ = {o.x, o.y, placed, o.width, o.height, o.fullscreen};
+    RememberWindowed();
     start_ = SDL_GetPerformanceCounter();
     UpdateSize();
     // Gamepads are optional: without the subsystem the game still runs on keys and touches.
     gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!gamepads_) gamepadError_ = SDL_GetError();
     return true;
+  }
+
+  // Whether a window's title bar would be on a display (at least 64 × 32 pixels of its top).
+  static bool OnSomeDisplay(int x, int y, int w, int h) {
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+      SDL_Rect d;
+      if (SDL_GetDisplayBounds(i, &d) != 0) continue;
+      const int ix = std::min(x + w, d.x + d.w) - std::max(x, d.x);
+      const bool topInside = y >= d.y && y + 32 <= d.y + d.h;
+      if (ix >= 64 && topInside) return true;
+    }
+    (void)h;
+    return false;
+  }
+
+  bool fullscreen() const override {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  void SetFullscreen(bool on) override {
+    if (!window_ || on == fullscreen()) return;
+    if (on) RememberWindowed();
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!on) {  // back to the size and place it had (or was given) before fullscreen
+      SDL_SetWindowSize(window_, placement_.width, placement_.height);
+      if (placement_.positioned) SDL_SetWindowPosition(window_, placement_.x, placement_.y);
+    }
+    placement_.fullscreen = on;
+    UpdateSize();
+  }
+  bool Placement(WindowPlacement* out) const override {
+    if (!window_) return false;
+    *out = placement_;
+    out->fullscreen = fullscreen();
+    return true;
+  }
+  // The windowed size and position, kept while the window is not fullscreen so that leaving
+  // fullscreen (and the next run) gets them back.
+  void RememberWindowed() {
+    if (!window_ || fullscreen() || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+    SDL_GetWindowPosition(window_, &placement_.x, &placement_.y);
+    SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
+    placement_.positioned = true;
   }
 
   // Mesa renders in software on a machine without a GPU device node (a server, a
@@ -211,6 +261,10 @@ class SdlPlatform : public Platform {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESIZED:
               UpdateSize();
+              RememberWindowed();
+              break;
+            case SDL_WINDOWEVENT_MOVED:
+              RememberWindowed();
               break;
             case SDL_WINDOWEVENT_CLOSE:
               w.Quit();
@@ -466,6 +520,7 @@ class SdlPlatform : public Platform {
   int mouseFinger_ = -1;
   std::map<std::pair<long long, long long>, int> fingers_;
   bool gamepads_ = false;
+  WindowPlacement placement_;
   std::string gamepadError_;
   std::map<SDL_JoystickID, Gamepad> pads_;
 };

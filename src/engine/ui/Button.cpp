@@ -5,7 +5,9 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
 
 namespace eng {
 
@@ -23,17 +25,28 @@ void Button::SetInteractable(bool on) {
 
 bool Button::IsInteractable() const { return interactable_ && GroupsAllowInteraction(gameObject()); }
 
+bool Button::isHighlighted() const {
+  if (!IsInteractable() || isPressed()) return false;
+  if (hovered_) return true;
+  auto* ui = gameObject() ? const_cast<Button*>(this)->world().GetService<UiSystem>() : nullptr;
+  return ui && ui->events().focused() == gameObject();
+}
+
 void Button::ApplyState() {
   bool usable = IsInteractable();
-  if (Graphic* g = target_.get()) g->tint = !usable ? disabledColor : isPressed() ? pressedColor : normalColor;
-  bool squash = usable && isPressed() && pressedScale != 1.0f;
-  if (squash && !scaled_) {
-    baseScale_ = transform()->localScale();
-    transform()->SetLocalScale(baseScale_ * pressedScale);
+  const bool lit = isHighlighted();
+  if (Graphic* g = target_.get())
+    g->tint = !usable ? disabledColor : isPressed() ? pressedColor : lit ? highlightedColor : normalColor;
+  const float want = usable && isPressed() ? pressedScale : lit ? highlightedScale : 1.0f;
+  if (want != 1.0f && (!scaled_ || want != appliedScale_)) {
+    if (!scaled_) baseScale_ = transform()->localScale();
+    transform()->SetLocalScale(baseScale_ * want);
     scaled_ = true;
-  } else if (!squash && scaled_) {
+    appliedScale_ = want;
+  } else if (want == 1.0f && scaled_) {
     transform()->SetLocalScale(baseScale_);
     scaled_ = false;
+    appliedScale_ = 1;
   }
 }
 
@@ -62,13 +75,19 @@ void Button::SetHeldByKey(bool held) {
   ApplyState();
 }
 
-void Button::OnPointerEnter(PointerEventData&) {
-  inside_ = true;
+void Button::OnPointerEnter(PointerEventData& e) {
+  if (e.pointerId == EventSystem::kHoverPointerId)
+    hovered_ = true;
+  else
+    inside_ = true;
   ApplyState();
 }
 
-void Button::OnPointerExit(PointerEventData&) {
-  inside_ = false;
+void Button::OnPointerExit(PointerEventData& e) {
+  if (e.pointerId == EventSystem::kHoverPointerId)
+    hovered_ = false;
+  else
+    inside_ = false;
   ApplyState();
 }
 
@@ -82,6 +101,7 @@ void Button::OnDisable() {
   pressed_ = false;
   inside_ = false;
   heldByKey_ = false;
+  hovered_ = false;
   ApplyState();
 }
 
@@ -95,6 +115,8 @@ void Button::Deserialize(const JsonNode& f, LoadContext& ctx) {
   pressedColor = f.GetColor("pressedColor", pressedColor);
   disabledColor = f.GetColor("disabledColor", disabledColor);
   pressedScale = f.GetFloat("pressedScale", pressedScale);
+  highlightedColor = f.GetColor("highlightedColor", highlightedColor);
+  highlightedScale = f.GetFloat("highlightedScale", highlightedScale);
 }
 
 }  // namespace eng

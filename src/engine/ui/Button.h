@@ -26,6 +26,11 @@ class Button : public Behaviour,
   // Scale of the button while held (0.96 reads as a press on a phone); 1 leaves the scale
   // alone, for subclasses that animate it themselves.
   float pressedScale = 1.0f;
+  // Under a free mouse or holding the keyboard focus: the tint brightens the graphic's own
+  // colour (channels already at full stay there) and the button grows a little.
+  Color highlightedColor{1.15f, 1.15f, 1.15f, 1};
+  float highlightedScale = 1.04f;
+  bool isHighlighted() const;
 
   Graphic* targetGraphic() const { return target_.get(); }
   void SetTargetGraphic(Graphic* g);
@@ -54,7 +59,8 @@ class Button : public Behaviour,
   void OnDisable() override;
   void LateUpdate() override;
   // Fields: "interactable", "target" (object path of the graphic; default this object's),
-  // "normalColor", "pressedColor", "disabledColor", "pressedScale".
+  // "normalColor", "pressedColor", "disabledColor", "pressedScale", "highlightedColor",
+  // "highlightedScale".
   void Deserialize(const JsonNode& fields, LoadContext& ctx) override;
 
  protected:
@@ -66,7 +72,9 @@ class Button : public Behaviour,
   bool pressed_ = false;
   bool inside_ = false;
   bool heldByKey_ = false;
+  bool hovered_ = false;  // the free mouse is over it
   bool scaled_ = false;
+  float appliedScale_ = 1;
   Vector3 baseScale_{1, 1, 1};
 };
 

@@ -1,11 +1,14 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng {
@@ -208,6 +211,129 @@ void EventSystem::ProcessInput(Input& in) {
   }
   Vector2 wheel = in.mouseScrollDelta();
   if (wheel.x != 0 || wheel.y != 0) Scroll(in.mousePosition(), wheel);
+  ProcessHover(in);
+  ProcessNavigation(in);
+}
+
+void EventSystem::ProcessHover(Input& in) {
+  const Vector2 mouse = in.mousePosition();
+  if (!mouseSeen_ && !(mouse == lastMouse_) && lastMouse_.x != -1) mouseSeen_ = true;
+  if (lastMouse_.x == -1) lastMouse_ = mouse;
+  // Only a mouse that moved once counts (a touch screen has none), and only while no
+  // pointer is down: a held button's press owns enter and exit then.
+  if (!mouseSeen_ || !pointers_.empty()) {
+    if (!hover_.hovered.empty()) UpdateHover(hover_, nullptr);
+    lastMouse_ = mouse;
+    return;
+  }
+  hover_.data.pointerId = kHoverPointerId;
+  hover_.data.delta = mouse - hover_.data.position;
+  hover_.data.position = mouse;
+  lastMouse_ = mouse;
+  UpdateHover(hover_, HitObject(mouse));
+}
+
+std::vector<GameObject*> EventSystem::FocusCandidates() {
+  std::vector<GameObject*> out;
+  for (Graphic* g : ui_.VisibleGraphics()) {
+    GameObject* go = FindHandlerObject<PointerClickHandler>(g->gameObject());
+    if (!go || std::find(out.begin(), out.end(), go) != out.end()) continue;
+    auto* b = go->GetComponent<Button>();
+    if (!b || !b->IsInteractable()) continue;
+    auto* rt = go->GetComponent<RectTransform>();
+    if (!rt) continue;
+    // On top at its centre: what a tap there would reach.
+    GameObject* hit = HitObject(rt->worldRect().center());
+    if (FindHandlerObject<PointerClickHandler>(hit) != go) continue;
+    out.push_back(go);
+  }
+  return out;
+}
+
+void EventSystem::SetFocused(GameObject* go) { focused_ = go; }
+
+bool EventSystem::MoveFocus(Vector2 dir) {
+  std::vector<GameObject*> all = FocusCandidates();
+  if (all.empty()) {
+    focused_.reset();
+    return false;
+  }
+  auto centre = [](GameObject* go) { return go->GetComponent<RectTransform>()->worldRect().center(); };
+  GameObject* cur = focused_.get();
+  if (!cur || std::find(all.begin(), all.end(), cur) == all.end()) {
+    const Vector2 screen = ui_.screenSize() * 0.5f;
+    GameObject* best = nullptr;
+    float bestD = 0;
+    for (GameObject* go : all) {
+      const float d = (centre(go) - screen).sqrMagnitude();
+      if (!best || d < bestD) best = go, bestD = d;
+    }
+    focused_ = best;
+    return true;
+  }
+  const Vector2 from = centre(cur);
+  const Vector2 n = dir.normalized();
+  GameObject* best = nullptr;
+  float bestScore = 0;
+  for (GameObject* go : all) {
+    if (go == cur) continue;
+    const Vector2 d = centre(go) - from;
+    const float along = Vector2::Dot(d, n);
+    if (along <= 1) continue;
+    const float across = std::fabs(d.x * n.y - d.y * n.x);
+    if (across > along * 2.5f) continue;  // within about 68 degrees of the direction
+    const float score = along + across * 2;
+    if (!best || score < bestScore) best = go, bestScore = score;
+  }
+  if (best) focused_ = best;
+  return best != nullptr;
+}
+
+bool EventSystem::PressFocused() { return Click(focused_.get()); }
+
+bool EventSystem::Click(GameObject* go) {
+  if (!go || !go->activeInHierarchy() || !go->GetComponent<RectTransform>()) return false;
+  PointerEventData e;
+  e.pointerId = kHoverPointerId - 1;
+  e.position = go->GetComponent<RectTransform>()->worldRect().center();
+  e.pressPosition = e.position;
+  e.clickCount = 1;
+  e.eligibleForClick = true;
+  Ref<GameObject> keep(go);
+  ExecuteOn<PointerDownHandler>(go, "OnPointerDown", [&](PointerDownHandler* h) { h->OnPointerDown(e); });
+  if (keep) ExecuteOn<PointerUpHandler>(go, "OnPointerUp", [&](PointerUpHandler* h) { h->OnPointerUp(e); });
+  if (keep) ExecuteOn<PointerClickHandler>(go, "OnPointerClick", [&](PointerClickHandler* h) { h->OnPointerClick(e); });
+  return true;
+}
+
+void EventSystem::ProcessNavigation(Input& in) {
+  using K = KeyCode;
+  // A focused control that went away (its screen closed) gives the focus up.
+  if (GameObject* f = focused_.get(); f && (!f->activeInHierarchy() || !ui_.IsVisible(f))) focused_.reset();
+  if (navigationSuspended) return;
+  if (navigationAllowed && !navigationAllowed()) {
+    // The keys steer the game; Escape and the pad's Start still go back (the pause).
+    focused_.reset();
+    if ((in.GetKeyDown(K::Escape) || in.GetKeyDown(K::GamepadStart)) && onBack) onBack();
+    return;
+  }
+  // A text field being edited takes the keys.
+  if (selected_) return;
+  const bool alt = in.GetKey(K::LeftAlt) || in.GetKey(K::RightAlt);
+  struct Step {
+    K a, b;
+    Vector2 dir;
+  };
+  const Step steps[] = {{K::UpArrow, K::GamepadDpadUp, {0, 1}},
+                        {K::DownArrow, K::GamepadDpadDown, {0, -1}},
+                        {K::LeftArrow, K::GamepadDpadLeft, {-1, 0}},
+                        {K::RightArrow, K::GamepadDpadRight, {1, 0}}};
+  for (const Step& s : steps)
+    if (in.GetKeyDown(s.a) || in.GetKeyDown(s.b)) MoveFocus(s.dir);
+  if ((in.GetKeyDown(K::Return) && !alt) || in.GetKeyDown(K::GamepadSouth)) {
+    if (!PressFocused()) MoveFocus({0, 0});
+  }
+  if ((in.GetKeyDown(K::Escape) || in.GetKeyDown(K::GamepadEast) || in.GetKeyDown(K::GamepadStart)) && onBack) onBack();
 }
 
 bool EventSystem::IsPointOverControl(Vector2 screen) const { return ui_.Raycast(screen) != nullptr; }

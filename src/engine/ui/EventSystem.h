@@ -6,6 +6,7 @@
 //
 // Touches come from the Input service once per frame (ProcessInput), or are injected
 // directly (tests, the UI driver) with PointerDown / PointerMove / PointerUp.
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -47,6 +48,36 @@ class EventSystem {
   // Moves keyboard focus (deselects the previous object).
   void SetSelected(GameObject* go);
 
+  // ---- a free mouse ------------------------------------------------------------------------
+  // The pointer id of a mouse moving with no button held: controls get enter and exit for
+  // it (buttons light up under it), never presses.
+  static constexpr int kHoverPointerId = -100;
+
+  // ---- keyboard and gamepad navigation -------------------------------------------------------
+  // Arrow keys and the D-pad move the focus to the nearest control in that direction,
+  // Return / Enter and the pad's south button (A) press the focused one, Escape and the
+  // pad's east button (B) or Start go back. The focus is drawn as a ring around the control.
+  // Controls that can take the focus: visible, interactable buttons that are on top at
+  // their centre (a popup's blocker keeps the screens below it out of reach).
+  GameObject* focused() const { return focused_.get(); }
+  void SetFocused(GameObject* go);
+  // Moves the focus one step in `dir` (x right, y up); with no focus yet takes the control
+  // nearest the screen's centre. False when nothing can take the focus.
+  bool MoveFocus(Vector2 dir);
+  // Presses the focused control as a tap would (a click on it). False without one.
+  bool PressFocused();
+  // Presses `go` as a tap at its centre would (down, up, click), whatever is over it.
+  bool Click(GameObject* go);
+  std::vector<GameObject*> FocusCandidates();
+  // Whether the keys navigate at all right now (the game turns it off while the keys
+  // steer the player; Escape and the pad's Start still go back then). Unset: always.
+  std::function<bool()> navigationAllowed;
+  // What Escape / B does; true when it was used. Unset: nothing.
+  std::function<bool()> onBack;
+  // While set, the keys do nothing here at all, back included (a control waiting for the
+  // player to press the key it will bind).
+  bool navigationSuspended = false;
+
  private:
   struct Pointer {
     PointerEventData data;
@@ -57,10 +88,16 @@ class EventSystem {
   void UpdateHover(Pointer& p, GameObject* hit);
   GameObject* HitObject(Vector2 pos) const;
   void Release(int id, Vector2 pos, bool click);
+  void ProcessHover(Input& in);
+  void ProcessNavigation(Input& in);
 
   UiSystem& ui_;
   std::map<int, Pointer> pointers_;
   Ref<GameObject> selected_;
+  Ref<GameObject> focused_;
+  Pointer hover_;
+  Vector2 lastMouse_{-1, -1};
+  bool mouseSeen_ = false;
 };
 
 // The first object from `start` up through its parents with an active, enabled component

@@ -113,7 +113,44 @@ bool Text::Inputs::operator==(const Inputs& o) const {
   return text == o.text && font == o.font && fontSize == o.fontSize && minSize == o.minSize && maxSize == o.maxSize &&
          wrapPx == o.wrapPx && outlinePx == o.outlinePx && alignment == o.alignment && bestFit == o.bestFit &&
          truncate == o.truncate && lineSpacing == o.lineSpacing && width == o.width && height == o.height &&
-         scale == o.scale && color == o.color && effectColor == o.effectColor;
+         scale == o.scale && textScale == o.textScale && color == o.color && effectColor == o.effectColor;
+}
+
+int Text::FitSize(FontProvider& fonts, int lo, int hi, const Rect& r, float s, int wrapPx) {
+  lo = std::max(1, lo);
+  hi = std::max(lo, hi);
+  int size = lo;
+  const size_t words = std::count(text_.begin(), text_.end(), ' ') + std::count(text_.begin(), text_.end(), '\n') + 1;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    TextLines t;
+    int px = std::max(1, static_cast<int>(std::lround(mid * s)));
+    if (!BreakText(fonts, font, px, text_, wrapPx, lineSpacing, &t)) return -1;
+    bool fits = t.height <= r.height * s + 0.5f && t.width <= r.width * s + 0.5f;
+    // A wrapped word that still does not fit has been broken: count it as too big.
+    if (wrap && t.lines.size() > words) fits = false;
+    if (fits) {
+      size = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return size;
+}
+
+bool Text::overflowsRect() const {
+  if (!built_ || text_.empty() || drawn_.width <= 0) return false;
+  const RectTransform* rt = const_cast<Text*>(this)->rectTransform();
+  if (!rt) return false;
+  const Rect r = rt->rect();
+  const float s = scale_ > 0 ? scale_ : 1;
+  return drawn_.width > r.width * s + 1.5f || drawn_.height > r.height * s + 1.5f;
+}
+
+float Text::PlayerTextScale() const {
+  auto* ui = gameObject() ? world().GetService<UiSystem>() : nullptr;
+  return ui ? ui->textScale() : 1.0f;
 }
 
 // Lays the text out and draws its texture; only called when something it depends on changed.
@@ -121,28 +158,19 @@ void Text::Rebuild(FontProvider& fonts, const Inputs& in) {
   const Rect r{0, 0, in.width, in.height};
   float s = in.scale;
   int wrapPx = in.wrapPx, outlinePx = in.outlinePx;
-  // Best fit: the largest size in range whose lines fit the rect.
+  // Best fit: the largest size in range whose lines fit the rect. A larger player text
+  // size raises the authored size (and a best fit's ceiling) and shrinks back towards the
+  // authored size where the larger one does not fit.
   int size = fontSize;
+  const float ts = in.textScale;
   if (bestFit && !text_.empty()) {
-    int lo = std::max(1, minSize), hi = std::max(lo, maxSize);
-    size = lo;
-    size_t words = std::count(text_.begin(), text_.end(), ' ') + std::count(text_.begin(), text_.end(), '\n') + 1;
-    while (lo <= hi) {
-      int mid = (lo + hi) / 2;
-      TextLines t;
-      int px = std::max(1, static_cast<int>(std::lround(mid * s)));
-      if (!BreakText(fonts, font, px, text_, wrapPx, lineSpacing, &t)) return;
-      bool fits = t.height <= r.height * s + 0.5f && t.width <= r.width * s + 0.5f;
-      // A wrapped word that still does not fit has been broken: count it as too big.
-      if (wrap && t.lines.size() > words) fits = false;
-      if (fits) {
-        size = mid;
-        lo = mid + 1;
-      } else {
-        hi = mid - 1;
-      }
-    }
+    const int hi = ts == 1 ? maxSize : std::max(maxSize, static_cast<int>(std::lround(maxSize * ts)));
+    size = FitSize(fonts, std::max(1, minSize), hi, r, s, wrapPx);
+  } else if (ts != 1 && !text_.empty()) {
+    const int scaled = std::max(1, static_cast<int>(std::lround(fontSize * ts)));
+    size = ts > 1 ? FitSize(fonts, fontSize, scaled, r, s, wrapPx) : scaled;
   }
+  if (size < 0) return;
   resolvedSize_ = size;
   int px = std::max(1, static_cast<int>(std::lround(size * s)));
   TextLines lines;
@@ -211,8 +239,10 @@ void Text::Populate(UiDrawContext& ctx) {
   in.lineSpacing = lineSpacing;
   // Only the sizes that change the lines matter; rounding keeps sub-pixel jitter from
   // rebuilding the texture.
-  in.width = (bestFit || wrap) ? std::round(r.width * s) / s : 0;
-  in.height = (bestFit || truncateVertical) ? std::round(r.height * s) / s : 0;
+  in.textScale = ctx.textScale;
+  const bool fits = bestFit || in.textScale != 1;
+  in.width = (fits || wrap) ? std::round(r.width * s) / s : 0;
+  in.height = (fits || truncateVertical) ? std::round(r.height * s) / s : 0;
   in.scale = s;
   in.color = color;
   in.color.a = 1;
@@ -279,7 +309,8 @@ void Text::SetNativeSize() {
 float Text::preferredWidth() const {
   FontProvider* f = Fonts();
   TextLines t;
-  if (!f || !BreakText(*f, font, std::max(1, fontSize), text_, 0, lineSpacing, &t)) return 0;
+  const int px = std::max(1, static_cast<int>(std::lround(fontSize * PlayerTextScale())));
+  if (!f || !BreakText(*f, font, px, text_, 0, lineSpacing, &t)) return 0;
   return static_cast<float>(t.width);
 }
 
@@ -289,7 +320,8 @@ float Text::preferredHeight() const {
   TextLines t;
   // A rect with no width yet (before its group placed it) does not wrap.
   int wrapW = wrap && rt ? std::max(0, static_cast<int>(rt->rect().width)) : 0;
-  if (!f || !BreakText(*f, font, std::max(1, fontSize), text_, wrapW, lineSpacing, &t)) return 0;
+  const int px = std::max(1, static_cast<int>(std::lround(fontSize * PlayerTextScale())));
+  if (!f || !BreakText(*f, font, px, text_, wrapW, lineSpacing, &t)) return 0;
   return static_cast<float>(std::max(t.height, t.lineHeight));
 }
 

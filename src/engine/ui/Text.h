@@ -52,6 +52,8 @@ class Text : public Graphic {
   float preferredHeight() const override;
   // The size in units the best fit (or fontSize) settled on in the last draw.
   int resolvedFontSize() const { return resolvedSize_; }
+  // Whether the lines of the last draw spill out of the rect (by more than a pixel).
+  bool overflowsRect() const;
   // Lines drawn in the last draw (after wrapping and truncation).
   const std::vector<std::string>& drawnLines() const { return drawn_.lines; }
   // X offset in units of the caret after `bytes` bytes of the text (single line), relative
@@ -75,12 +77,15 @@ class Text : public Graphic {
     std::string text, font;
     int fontSize = 0, minSize = 0, maxSize = 0, wrapPx = 0, outlinePx = 0, alignment = 0;
     bool bestFit = false, truncate = false;
-    float lineSpacing = 1, width = 0, height = 0, scale = 1;
+    float lineSpacing = 1, width = 0, height = 0, scale = 1, textScale = 1;
     Color color, effectColor;
     bool operator==(const Inputs& o) const;
   };
   void Rebuild(FontProvider& fonts, const Inputs& in);
   FontProvider* Fonts() const;
+  float PlayerTextScale() const;
+  // The largest size from `lo` to `hi` whose lines fit `r` (pixels per unit `s`), or `lo`.
+  int FitSize(FontProvider& fonts, int lo, int hi, const Rect& r, float s, int wrapPx);
   std::string text_;
   std::shared_ptr<Texture> texture_;
   Inputs inputs_;

@@ -36,6 +36,7 @@ struct UiDrawContext {
   bool clip = false;    // an enclosing mask
   Rect clipRect;
   float pixelScale = 1;  // pixels per unit of the canvas
+  float textScale = 1;   // the player's text size (UiSystem::textScale)
   FontProvider* fonts = nullptr;
   double time = 0;       // unscaled seconds, for caret blinking
 };

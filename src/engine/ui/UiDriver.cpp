@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -81,7 +82,14 @@ bool KeyOfName(const std::string& name, KeyCode* out) {
   static const std::pair<const char*, KeyCode> kNamed[] = {
       {"Space", KeyCode::Space}, {"Return", KeyCode::Return}, {"Escape", KeyCode::Escape},
       {"Up", KeyCode::UpArrow},  {"Down", KeyCode::DownArrow}, {"Left", KeyCode::LeftArrow},
-      {"Right", KeyCode::RightArrow}, {"Mouse1", KeyCode::Mouse1}};
+      {"Right", KeyCode::RightArrow}, {"Mouse1", KeyCode::Mouse1}, {"Tab", KeyCode::Tab},
+      {"Backspace", KeyCode::Backspace}};
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+    const int n = std::atoi(name.c_str() + 1);
+    if (n < 1 || n > 12 || (name.size() == 3 && !std::isdigit(static_cast<unsigned char>(name[2])))) return false;
+    *out = static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + n - 1);
+    return true;
+  }
   for (const auto& [n, k] : kNamed)
     if (name == n) {
       *out = k;

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Platform.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiNodeCache.h"
 
 namespace eng {
@@ -140,6 +142,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
   ctx.out = &out;
   ctx.fonts = fonts_;
   ctx.time = world_.time().unscaledTime;
+  ctx.textScale = textScale_;
   Walk([&](const Visit& v) {
     ctx.alpha = v.alpha;
     ctx.clip = v.clip;
@@ -147,6 +150,38 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     ctx.pixelScale = v.scale;
     v.g->Populate(ctx);
   });
+  DrawFocusRing(out);
+}
+
+// The keyboard focus: a bright frame with a dark edge around the focused control, over
+// everything else.
+void UiSystem::DrawFocusRing(UiDrawList& out) {
+  GameObject* go = events_->focused();
+  if (!go || !go->activeInHierarchy()) return;
+  auto* rt = go->GetComponent<RectTransform>();
+  if (!rt) return;
+  const Rect r = rt->worldRect();
+  auto frame = [&](float gap, float width, Color c) {
+    const float x0 = r.x - gap - width, y0 = r.y - gap - width, x1 = r.xMax() + gap + width, y1 = r.yMax() + gap + width;
+    const Rect bars[] = {{x0, y0, x1 - x0, width}, {x0, y1 - width, x1 - x0, width},
+                         {x0, y0 + width, width, y1 - y0 - 2 * width}, {x1 - width, y0 + width, width, y1 - y0 - 2 * width}};
+    for (const Rect& b : bars) {
+      UiDrawItem q;
+      q.corners[0] = {b.x, b.y};
+      q.corners[1] = {b.x, b.yMax()};
+      q.corners[2] = {b.xMax(), b.yMax()};
+      q.corners[3] = {b.xMax(), b.y};
+      q.uv[0] = {0, 0};
+      q.uv[1] = {0, 1};
+      q.uv[2] = {1, 1};
+      q.uv[3] = {1, 0};
+      q.color = c;
+      out.push_back(q);
+    }
+  };
+  const float px = std::max(2.0f, std::round(std::min(screenSize().x, screenSize().y) / 180));
+  frame(px * 1.5f, px * 0.6f, Color{0.1f, 0.05f, 0.2f, 0.75f});
+  frame(px * 0.5f, px, Color{1.0f, 0.85f, 0.2f, 1});
 }
 
 std::vector<Graphic*> UiSystem::VisibleGraphics() {
@@ -162,6 +197,22 @@ std::vector<Graphic*> UiSystem::VisibleGraphics() {
     if (r.width <= 0.5f || r.height <= 0.5f) return;
     out.push_back(v.g);
   });
+  return out;
+}
+
+void UiSystem::SetTextScale(float scale) {
+  const float s = Mathf::Clamp(std::isfinite(scale) ? scale : 1.0f, 0.5f, 2.0f);
+  if (s == textScale_) return;
+  textScale_ = s;
+  InvalidateLayout();
+}
+
+std::vector<Text*> UiSystem::ClippedTexts() {
+  UiDrawList scratch;
+  BuildDrawList(scratch);  // lays every visible text out at the current size
+  std::vector<Text*> out;
+  for (Graphic* g : VisibleGraphics())
+    if (auto* t = dynamic_cast<Text*>(g); t && t->overflowsRect()) out.push_back(t);
   return out;
 }
 

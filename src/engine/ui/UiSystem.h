@@ -49,6 +49,15 @@ class UiSystem {
   // Every hit graphic, topmost first.
   std::vector<Graphic*> RaycastAll(Vector2 screen);
 
+  // The player's text size: every text is laid out this much larger (1.25 for 125 %),
+  // shrinking back towards its authored size where the larger one would not fit its rect,
+  // so a bigger setting never clips a label. Clamped to 0.5 … 2.
+  float textScale() const { return textScale_; }
+  void SetTextScale(float scale);
+  // Visible texts whose laid-out lines do not fit their own rect (they spill over what is
+  // next to them or are cut by a mask): the check behind every screen's text sizes.
+  std::vector<class Text*> ClippedTexts();
+
   // The frame's quads in drawing order.
   void BuildDrawList(UiDrawList& out);
 
@@ -69,6 +78,7 @@ class UiSystem {
     float scale;
   };
   void Walk(const std::function<void(const Visit&)>& fn);
+  void DrawFocusRing(UiDrawList& out);
 
   World& world_;
   std::vector<Canvas*> canvases_;
@@ -78,6 +88,7 @@ class UiSystem {
   long long layoutFrame_ = -1;
   uint64_t layoutGeneration_ = 0;
   Vector2 layoutScreen_;
+  float textScale_ = 1;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "game/api/GameApiModule.h"
 
 #include "game/api/AdManager.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/RemoteConfigManager.h"
 #include "game/api/SoundManager.h"
@@ -10,4 +11,5 @@ void RegisterGameApiModule(eng::World& world) {
   API::RemoteConfig::RegisterRemoteConfigManager(world);
   API::Ads::RegisterAdsModule(world);
   RegisterGameSoundModule(world);
+  RegisterDesktopSettings(world);
 }

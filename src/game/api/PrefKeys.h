@@ -42,6 +42,12 @@ inline constexpr const char* LuckySpinExtraGift = "LuckySpinExtraGift";
 inline constexpr const char* IsSFXOn = "IsSFXOn";
 inline constexpr const char* IsMusicOn = "IsMusicOn";
 
+// ---- the desktop player's settings (DesktopSettingsTolvik) -----------------------------------
+inline constexpr const char* TextSize = "TextSize";              // 100, 125 or 150 (per cent)
+inline constexpr const char* ColorBlindMode = "ColorBlindMode";  // 1: colour-blind-safe teams and markers
+inline constexpr const char* ReducedMotion = "ReducedMotion";    // 1: short slides, no camera shake or bob
+inline constexpr const char* KeyBindings = "KeyBindings";        // the rebound keys; absent: the defaults
+
 // ---- ads -----------------------------------------------------------------------------------
 inline constexpr const char* NumInterShowed = "NumInterShowed";
 inline constexpr const char* NumRewardShowed = "NumRewardShowed";

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/input/BaseInputTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 
@@ -112,17 +113,24 @@ void UserInputTolvik::Route(const eng::Touch& t) {
   }
 }
 
-eng::Vector2 UserInputTolvik::KeyboardMove(eng::Input& in) {
-  using K = eng::KeyCode;
-  auto held = [&](K a, K b) { return in.GetKey(a) || in.GetKey(b); };
-  float x = (held(K::D, K::RightArrow) ? 1.0f : 0.0f) - (held(K::A, K::LeftArrow) ? 1.0f : 0.0f);
-  float y = (held(K::W, K::UpArrow) ? 1.0f : 0.0f) - (held(K::S, K::DownArrow) ? 1.0f : 0.0f);
+eng::Vector2 UserInputTolvik::KeyboardMove(eng::Input& in, const DesktopSettingsTolvik* keys) {
+  using A = DesktopSettingsTolvik::Action;
+  // The player's own bindings; the defaults where the settings are not running.
+  auto held = [&](A a) {
+    if (keys) return keys->Held(in, a);
+    const auto b = DesktopSettingsTolvik::DefaultBinding(a);
+    for (eng::KeyCode k : {b.keys[0], b.keys[1], b.pad})
+      if (k != eng::KeyCode::None && in.GetKey(k)) return true;
+    return false;
+  };
+  float x = (held(A::MoveRight) ? 1.0f : 0.0f) - (held(A::MoveLeft) ? 1.0f : 0.0f);
+  float y = (held(A::MoveUp) ? 1.0f : 0.0f) - (held(A::MoveDown) ? 1.0f : 0.0f);
   return eng::Vector2{x, y}.normalized();
 }
 
 void UserInputTolvik::DesktopControls(eng::Input& in) {
   if (leftTouchId == -1) {
-    eng::Vector2 move = KeyboardMove(in);
+    eng::Vector2 move = KeyboardMove(in, DesktopSettingsTolvik::Get(world()));
     if (move.sqrMagnitude() == 0) move = in.GetGamepadStick(eng::GamepadStick::Left).normalized();
     if (move.sqrMagnitude() > 0) {
       OnMoveVectorUpdate(move);

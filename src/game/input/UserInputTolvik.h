@@ -26,6 +26,8 @@ struct Touch;
 }  // namespace eng
 class BaseInputTolvik;
 
+class DesktopSettingsTolvik;
+
 class UserInputTolvik : public eng::Behaviour {
  public:
   // One subscriber each, set by assignment.
@@ -44,7 +46,7 @@ class UserInputTolvik : public eng::Behaviour {
 
   // The move direction the held keys give: (right − left, up − down) from WASD and the
   // arrows, normalised; zero when none or opposite keys are held.
-  static eng::Vector2 KeyboardMove(eng::Input& in);
+  static eng::Vector2 KeyboardMove(eng::Input& in, const DesktopSettingsTolvik* keys);
 
   // Fields: "rightScreenInput", "leftScreenInput" (object paths), "gamepadTurnSpeed".
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;

@@ -226,8 +226,10 @@ class GameManagerTolvik : public eng::Behaviour, public MatchHost {
   const MapDataTolvik* curMapData = nullptr;
   Team curPlayerTeam = Team::Seeker;
   eng::Routine HiderItemFog();
-  // Ends a hider's power-up at once (fog off, seekers told); nothing when none is in force.
+  // Ends a hider's power-up at once (its timer stopped, fog off, seekers told); nothing when
+  // none is in force. EndHiderItem is the same without stopping the timer (the timer's end).
   void StopHiderItem();
+  void EndHiderItem();
   bool hiderItemOn = false;
   eng::Coroutine gameplayCountDown;
   eng::Coroutine useItemCountDown;

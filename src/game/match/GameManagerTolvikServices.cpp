@@ -163,8 +163,9 @@ BotSeekerMoveData GameManagerTolvik::UpdateMoveData(BotSeekerMoveData data) {
 namespace {
 constexpr float kHiderItemTime = 10;
 constexpr float kZoomTime = 0.5f;
-// The fog of a hider's power-up: seekers see half as far.
-constexpr float kItemFogStart = 6, kItemFogEnd = 26;
+// The fog of a hider's power-up, from the camera: the follow camera sits about 7.5 units
+// back, so the player's surroundings stay clear while the rooms beyond fade out.
+constexpr float kItemFogStart = 6, kItemFogEnd = 18;
 
 void SetFog(eng::World& world, bool on) {
   auto* gfx = world.GetService<eng::Graphics>();
@@ -193,11 +194,15 @@ void GameManagerTolvik::OnHiderGetItem() {
 
 eng::Routine GameManagerTolvik::HiderItemFog() {
   co_await eng::WaitForSeconds(kHiderItemTime);
-  StopHiderItem();
+  EndHiderItem();
 }
 
 void GameManagerTolvik::StopHiderItem() {
   StopCoroutine(useItemCountDown);
+  EndHiderItem();
+}
+
+void GameManagerTolvik::EndHiderItem() {
   if (!hiderItemOn) return;
   hiderItemOn = false;
   TurnOnOffItem(seekers, false);

@@ -2,25 +2,36 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/characters/player/PlayerControllerTolvik.h"
 #include "game/match/GameManagerTolvik.h"
 
-PlayerActionKeysTolvik::Action PlayerActionKeysTolvik::Pressed(eng::Input& in) {
-  using K = eng::KeyCode;
-  if (in.GetKeyDown(K::F) || in.GetMouseButtonDown(1) || in.GetKeyDown(K::GamepadSouth)) return Action::Attack;
-  if (in.GetKeyDown(K::E) || in.GetKeyDown(K::GamepadWest)) return Action::Transform;
-  if (in.GetKeyDown(K::Space) || in.GetKeyDown(K::GamepadEast)) return Action::Jump;
-  if (in.GetKeyDown(K::Z)) return Action::Zoom;
+namespace {
+using A = DesktopSettingsTolvik::Action;
+// The player's own bindings; the defaults where the settings are not running.
+bool BoundDown(eng::Input& in, A a, const DesktopSettingsTolvik* keys, bool held) {
+  if (keys) return held ? keys->Held(in, a) : keys->Down(in, a);
+  const auto b = DesktopSettingsTolvik::DefaultBinding(a);
+  for (eng::KeyCode k : {b.keys[0], b.keys[1], b.pad})
+    if (k != eng::KeyCode::None && (held ? in.GetKey(k) : in.GetKeyDown(k))) return true;
+  return false;
+}
+}  // namespace
+
+PlayerActionKeysTolvik::Action PlayerActionKeysTolvik::Pressed(eng::Input& in, const DesktopSettingsTolvik* keys) {
+  if (BoundDown(in, A::Attack, keys, false)) return Action::Attack;
+  if (BoundDown(in, A::Disguise, keys, false)) return Action::Transform;
+  if (BoundDown(in, A::Jump, keys, false)) return Action::Jump;
+  if (BoundDown(in, A::Zoom, keys, false)) return Action::Zoom;
   return Action::None;
 }
 
-bool PlayerActionKeysTolvik::Held(eng::Input& in, Action a) {
-  using K = eng::KeyCode;
+bool PlayerActionKeysTolvik::Held(eng::Input& in, Action a, const DesktopSettingsTolvik* keys) {
   switch (a) {
-    case Action::Attack: return in.GetKey(K::F) || in.GetMouseButton(1) || in.GetKey(K::GamepadSouth);
-    case Action::Transform: return in.GetKey(K::E) || in.GetKey(K::GamepadWest);
-    case Action::Jump: return in.GetKey(K::Space) || in.GetKey(K::GamepadEast);
-    case Action::Zoom: return in.GetKey(K::Z);
+    case Action::Attack: return BoundDown(in, A::Attack, keys, true);
+    case Action::Transform: return BoundDown(in, A::Disguise, keys, true);
+    case Action::Jump: return BoundDown(in, A::Jump, keys, true);
+    case Action::Zoom: return BoundDown(in, A::Zoom, keys, true);
     case Action::None: break;
   }
   return false;
@@ -31,7 +42,7 @@ void PlayerActionKeysTolvik::Update() {
   eng::Input* in = world().GetService<eng::Input>();
   PlayerControllerTolvik* player = PlayerControllerTolvik::Ins;
   if (!in || !player || !player->isPlaying) return;
-  switch (Pressed(*in)) {
+  switch (Pressed(*in, DesktopSettingsTolvik::Get(world()))) {
     case Action::Attack:
       if (player->curTeam == Team::Seeker) player->Attack();
       break;

@@ -21,8 +21,11 @@ class BaseUIMenu : public BaseUIComp {
   virtual void Init(const UIParams& initParams);
   // Hides the screen; it stays cached and keeps its state.
   virtual void Close();
-  // There is no back-key handling; kept as the hook a screen would override.
-  virtual void OnBackClick();
+  // The back key (Escape, a gamepad's B) on this screen when it is on top. The default
+  // presses the screen's way out: its first active, interactable button whose object name
+  // says so ("Close", "Back", "NoThanks", "Exit", "Cancel", in any case). A screen with
+  // another idea of back overrides it. True when something was pressed.
+  virtual bool OnBackClick();
 
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
 };

@@ -9,9 +9,12 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ui/framework/BaseUIMenu.h"
 #include "game/ui/framework/StaticClass.h"
+#include "game/ui/framework/UIConfigTolvik.h"
 
 namespace API::UI {
 
@@ -67,10 +70,46 @@ void CanvasManager::Awake() {
   } else {
     Ins = this;
   }
+  if (Ins == this)
+    if (auto* ui = world().GetService<eng::UiSystem>()) {
+      ui->events().navigationAllowed = [this] { return KeysNavigate(); };
+      ui->events().onBack = [this] { return Back(); };
+    }
 }
 
 void CanvasManager::OnDestroy() {
-  if (Ins == this) Ins = nullptr;
+  if (Ins == this) {
+    Ins = nullptr;
+    if (auto* ui = world().GetService<eng::UiSystem>()) {
+      ui->events().navigationAllowed = nullptr;
+      ui->events().onBack = nullptr;
+    }
+  }
+}
+
+BaseUIMenu* CanvasManager::TopScreen() const {
+  for (int layer = static_cast<int>(OpenedUI.size()) - 1; layer >= 0; --layer) {
+    const auto& opened = OpenedUI[static_cast<size_t>(layer)];
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it)
+      if (*it && (*it)->gameObject()->activeInHierarchy()) return *it;
+  }
+  return nullptr;
+}
+
+bool CanvasManager::KeysNavigate() const {
+  BaseUIMenu* top = TopScreen();
+  return top && top->UIID != UIConfigTolvik::Gameplay;
+}
+
+bool CanvasManager::Back() {
+  BaseUIMenu* top = TopScreen();
+  if (!top) return false;
+  if (top->UIID == UIConfigTolvik::Gameplay) {
+    if (!HasScreen(UIConfigTolvik::Setting)) return false;
+    OpenUI(UIConfigTolvik::Setting, {1}, kTopChildIndex);
+    return true;
+  }
+  return top->OnBackClick();
 }
 
 void CanvasManager::SetStretchAll(eng::RectTransform* rect) {

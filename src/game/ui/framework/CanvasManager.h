@@ -52,6 +52,15 @@ class CanvasManager : public eng::Behaviour {
   // Sets the template folder and opens the first screen on top of its layer.
   void Init(const std::string& firstOpenUI, const UIParams& initParams, const std::string& uiDataPath);
 
+  // The screen on top: the last opened one still shown, Top layer first, then Popup, then
+  // Menu. Null when none is shown.
+  BaseUIMenu* TopScreen() const;
+  // Keyboard and gamepad: the keys move the focus between the top screen's buttons except
+  // while the match's HUD is on top (then they steer the player). Back (Escape, B) goes to
+  // the top screen's OnBackClick; on the HUD it pauses: the in-match settings popup.
+  bool KeysNavigate() const;
+  bool Back();
+
   // Makes a rect fill its parent exactly.
   static void SetStretchAll(eng::RectTransform* rect);
   // Chooses the scaler's width/height match from the device class.

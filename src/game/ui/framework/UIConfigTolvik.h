@@ -33,6 +33,8 @@ struct UIConfigTolvik {
   static constexpr const char* Tutorial = "Tutorial";
   static constexpr const char* NoReward = "NoRewardPopup";
   static constexpr const char* LoseCoin = "LoseCoinPopup";
+  // The desktop player's display, accessibility and controls page (opened from Settings).
+  static constexpr const char* DesktopSettings = "DesktopSettingsPopup";
 };
 
 }  // namespace API::UI

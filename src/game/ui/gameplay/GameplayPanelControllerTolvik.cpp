@@ -13,6 +13,7 @@
 #include "game/api/AdPlacements.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/SoundManager.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/characters/player/PlayerActionKeysTolvik.h"
 #include "game/characters/player/PlayerControllerTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
@@ -315,10 +316,10 @@ void GameplayPanelControllerTolvik::PressKeys() {
   for (Action a : {Action::Attack, Action::Transform, Action::Jump, Action::Zoom}) {
     eng::Button* b = KeyButton(static_cast<int>(a));
     if (!b) continue;
-    bool held = Shown(b) && PlayerActionKeysTolvik::Held(*in, a);
+    bool held = Shown(b) && PlayerActionKeysTolvik::Held(*in, a, DesktopSettingsTolvik::Get(world()));
     if (b->heldByKey() != held) b->SetHeldByKey(held);
   }
-  eng::Button* pressed = KeyButton(static_cast<int>(PlayerActionKeysTolvik::Pressed(*in)));
+  eng::Button* pressed = KeyButton(static_cast<int>(PlayerActionKeysTolvik::Pressed(*in, DesktopSettingsTolvik::Get(world()))));
   if (Shown(pressed)) pressed->Click();
 }
 

@@ -25,7 +25,9 @@ void ButtonScaleEffectControllerTolvik::OnPointerUp(eng::PointerEventData& e) {
 
 void ButtonScaleEffectControllerTolvik::LateUpdate() {
   eng::Button::LateUpdate();
-  float target = (isPressed || heldByKey()) ? zoomInScale : 1.0f;
+  // Held (by a finger or its key) it shrinks; under a free mouse or with the keyboard focus
+  // it swells a little instead.
+  float target = (isPressed || heldByKey()) ? zoomInScale : isHighlighted() ? highlightZoom : 1.0f;
   float k = std::clamp(zoomSpeed, 0.0f, 1.0f);
   eng::Vector3 s = transform()->localScale();
   transform()->SetLocalScale({s.x + (target - s.x) * k, s.y + (target - s.y) * k, s.z + (target - s.z) * k});
@@ -34,6 +36,7 @@ void ButtonScaleEffectControllerTolvik::LateUpdate() {
 void ButtonScaleEffectControllerTolvik::Deserialize(const eng::JsonNode& f, eng::LoadContext& ctx) {
   eng::Button::Deserialize(f, ctx);
   pressedScale = 1.0f;  // the shrink is this component's; the base must not squash as well
+  highlightedScale = 1.0f;  // and so is the swell under the mouse
   eng::JsonNode extra = f["extraTargetGraphic"];
   for (size_t i = 0; i < extra.size(); ++i) extraTargetGraphic.emplace_back(ctx.ResolveComponent<eng::Image>(extra[i]));
   if (f.Has("scaleType")) {

@@ -17,11 +17,13 @@ enum class ButtonScaleType { ZoomIn = 0, ZoomOut = 1 };
 
 class ButtonScaleEffectControllerTolvik : public eng::Button {
  public:
+  ButtonScaleEffectControllerTolvik() { highlightedScale = 1.0f; }  // it swells by itself
   std::vector<eng::Ref<eng::Image>> extraTargetGraphic;  // "extraTargetGraphic": object paths
   ButtonScaleType scaleType = ButtonScaleType::ZoomIn;   // authored; the code does not read it
   bool isPressed = false;
   float zoomInScale = 0.9f;
   float zoomSpeed = 0.5f;
+  float highlightZoom = 1.06f;  // the scale under a free mouse or the keyboard focus
 
   void SetInteractable(bool isOn);
 
