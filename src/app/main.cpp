@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     return Exit::Ok;
   }
 #if HS_HAVE_GAME_AUTOPLAY
-  if (opt.simulate >= 0 || opt.seedsGiven) return app::sim::RunSimulation(opt, FindContentRoots());
+  if (opt.simulate >= 0 || opt.seedsGiven) return app::sim::RunSimulation(opt, FindContentRoots(argv[0]));
   app::AutoplayRun autoplayRun;
   const bool autoplaying = opt.autoplay || !opt.replayPath.empty();
   if (autoplaying && !app::PrepareAutoplay(opt, autoplayRun, &error)) return fail(Exit::BadArguments, error);
