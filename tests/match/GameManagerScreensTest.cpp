@@ -20,7 +20,8 @@ TEST(GameManagerScreens, TemplatesOpenOnTheirLayersAndLoadingClosesItself) {
   eng::test::TestWorld tw(o, [](eng::World& w) {
     eng::ModuleOptions modules;
     modules.nullAudioOutput = true;
-    eng::AddModules(w, modules, {"hs_game_match", "hs_game_input", "hs_game_ui_home", "hs_game_ui_gameplay"});
+    eng::AddModules(w, modules, {"hs_game_match", "hs_game_input", "hs_game_ui_home", "hs_game_ui_gameplay", "hs_game_ui_icons",
+                                  "hs_game_ui_results"});
   });
   auto* cm = tw->Instantiate("Prefabs/Managers/CanvasManager")->GetComponent<API::UI::CanvasManager>();
   ASSERT_NE(cm, nullptr);
@@ -30,6 +31,7 @@ TEST(GameManagerScreens, TemplatesOpenOnTheirLayersAndLoadingClosesItself) {
   } cases[] = {{"Home", API::UI::UILayer::Menu},        {"Gameplay", API::UI::UILayer::Menu},
                {"SelectRolePopup", API::UI::UILayer::Popup}, {"Tutorial", API::UI::UILayer::Top},
                {"WinPopup", API::UI::UILayer::Popup},     {"LosePopup", API::UI::UILayer::Popup},
+               {"LoseCoinPopup", API::UI::UILayer::Popup}, {"PrizePopup", API::UI::UILayer::Popup},
                {"Loading", API::UI::UILayer::Top}};
   for (auto& c : cases) {
     API::UI::BaseUIMenu* ui = cm->OpenUI(c.name, {}, 99);

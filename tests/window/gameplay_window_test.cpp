@@ -120,10 +120,10 @@ TEST(GameplayWindow, HiderAndSeekerMatchesFromHomeAndBack) {
       "key Space 0.2\n"
       "wait 1\n"
       "screenshot " + (dir / "hunt_hider.png").string() + "\n"
-      "wait-visible CanvasManager/UI/Popup/WinPopup/Content/Window/HomeSlot/HomeButton 120\n"
-      "wait 1\n"
-      "tap CanvasManager/UI/Popup/WinPopup/Content/Window/HomeSlot/HomeButton\n"
-      "wait-visible " + kHome + " 10\n"
+      "wait-visible CanvasManager/UI/Popup/WinPopup/Content/Window 120\n"
+      "wait 3\n"  // the decline button grows in 2 s after the slide-in
+      "tap CanvasManager/UI/Popup/WinPopup/Content/NoThanksSlot/NoThanksButton\n"
+      "wait-visible " + kHome + " 15\n"
       "assert-hidden CanvasManager/UI/Menu/Gameplay\n"
       "tap " + kHome + "\n"
       "wait-visible " + kCards + "SeekerButton 60\n"
@@ -138,10 +138,13 @@ TEST(GameplayWindow, HiderAndSeekerMatchesFromHomeAndBack) {
       "tap " + kActions + "SpeedButton\n"
       "wait 4\n"
       "screenshot " + (dir / "hunt_seeker.png").string() + "\n"
-      "wait-visible CanvasManager/UI/Popup/LosePopup/Content/Window/HomeSlot/HomeButton 120\n"
+      "wait-visible CanvasManager/UI/Popup/LosePopup/Content/Window 120\n"
       "wait 1\n"
-      "tap CanvasManager/UI/Popup/LosePopup/Content/Window/HomeSlot/HomeButton\n"
-      "wait-visible " + kHome + " 10\n";
+      "tap CanvasManager/UI/Popup/LosePopup/Content/NoThanksSlot/NoThanksButton\n"
+      "wait-visible CanvasManager/UI/Popup/LoseCoinPopup/Content/Window 5\n"
+      "wait 3\n"  // its decline button appears after 2 s
+      "tap CanvasManager/UI/Popup/LoseCoinPopup/Content/NoThanksSlot/NoThanksButton\n"
+      "wait-visible " + kHome + " 15\n";
   int rc = RunGame(s, dir, script);
   ASSERT_EQ(rc, 0) << Tail(dir / "run.log");
 

@@ -1,7 +1,9 @@
-// The result popups in the real game, in a real window: matches on the first map are won and
-// lost by the match controller's own rules (the playing clock is cut to two seconds so time
-// runs out quickly: a hider wins, a seeker loses; a seeker's hit on the hiding player is the
-// call the hammer makes), and the UI driver taps through every popup path: the win video,
+// The result popups in the real game, in a real window. First the autoplay brain plays a whole
+// match on the first map on each side, and the popup the match controller opens at its end
+// is photographed and left through its decline path. Then matches are ended on purpose by
+// the match controller's own rules (the playing clock is cut to two seconds so time runs
+// out quickly: a hider wins, a seeker loses; a seeker's hit on the hiding player is the call
+// the hammer makes), and the UI driver taps through every popup path: the win video,
 // the extra time and revival videos, declining into the consolation popup and its video and
 // no-thanks, the progress gift's offer with its video, and a claim-mode prize popup. Each
 // popup is photographed. Without a display the test runs itself again under a virtual one.
@@ -23,6 +25,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/ui/UiDriver.h"
+#include "game/autoplay/AutoPlayerTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/TutorialSteps.h"
 #include "game/match/GameManagerTolvik.h"
@@ -205,6 +208,33 @@ TEST(ResultsWindow, MatchesEndInEveryPopupPathAndEachPopupIsPhotographed) {
     ASSERT_NE(gm, nullptr);
     const int map = 0;
 
+    // 0. Whole matches played by the autoplay brain, one on each side.
+    for (bool hider : {true, false}) {
+      SCOPED_TRACE(hider ? "autoplay hider" : "autoplay seeker");
+      eng::GameObject* go = world.CreateGameObject("AutoPlayer");
+      auto* autoPlayer = go->AddComponent<autoplay::AutoPlayerTolvik>();
+      autoPlayer->options.map = map;
+      autoPlayer->options.hider = hider;
+      autoPlayer->options.seed = 5;
+      autoPlayer->options.quitAtEnd = false;
+      ASSERT_TRUE(w.Until([&] { return autoPlayer->summary().has_value(); }, 240)) << "the match did not end";
+      const bool won = autoPlayer->summary()->win;
+      world.Destroy(go);
+      const char* popup = won ? UIConfigTolvik::Win : UIConfigTolvik::Lose;
+      ASSERT_TRUE(w.Until([&] { return w.Showing(popup); }, 4)) << popup << " did not open";
+      w.Frames(won ? 100 : 45);
+      ASSERT_TRUE(w.Shot(out / (std::string("autoplay_") + (hider ? "hider_" : "seeker_") + (won ? "win.png" : "lose.png"))))
+          << w.failure;
+      if (won)
+        ASSERT_TRUE(w.Script("wait 2.6\ntap " + kPopup + "WinPopup/Content/NoThanksSlot/NoThanksButton\n" + kLeftToHome))
+            << w.failure;
+      else
+        ASSERT_TRUE(w.Script("tap " + kPopup + "LosePopup/Content/NoThanksSlot/NoThanksButton\nwait 3\n"
+                             "tap " + kPopup + "LoseCoinPopup/Content/NoThanksSlot/NoThanksButton\n" + kLeftToHome))
+            << w.failure;
+      EXPECT_EQ(gm->CurState, GameState::End);
+    }
+
     // 1. A hider outlasts the clock: the win popup; its video pays the arrow's multiple.
     ASSERT_TRUE(w.PlayMatch(Team::Hider));
     int coins = profile->NumCoin();
@@ -307,11 +337,10 @@ TEST(ResultsWindow, MatchesEndInEveryPopupPathAndEachPopupIsPhotographed) {
     }
     ASSERT_TRUE(p.Load(claimShot));
     EXPECT_TRUE(p.HasColour(480, 100, 800, 300, 0x3C, 0xCB, 0x5A)) << "no claim button";
-    // No errors, but those of a build whose pool has no bot templates yet (the bots then
-    // are missing from the match; the match flow is the same).
+    // No errors, but those of a build whose pool has no bot templates yet (its matches have
+    // no bots; the match flow is the same).
     for (const std::string& line : world.log().Lines())
-      if (line.find("error:") != std::string::npos && line.find("pool") == std::string::npos)
-        ADD_FAILURE() << line;
+      if (line.find("error:") != std::string::npos && line.find("pool") == std::string::npos) ADD_FAILURE() << line;
     std::cout << "[ window ] screenshots in " << out << "\n";
   }
   std::error_code ec;

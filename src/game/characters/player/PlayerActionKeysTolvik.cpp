@@ -27,13 +27,19 @@ PlayerActionKeysTolvik::Action PlayerActionKeysTolvik::Pressed(eng::Input& in, c
 }
 
 bool PlayerActionKeysTolvik::Held(eng::Input& in, Action a, const DesktopSettingsTolvik* keys) {
+  using A = DesktopSettingsTolvik::Action;
+  A action = A::Attack;
   switch (a) {
-    case Action::Attack: return BoundDown(in, A::Attack, keys, true);
-    case Action::Transform: return BoundDown(in, A::Disguise, keys, true);
-    case Action::Jump: return BoundDown(in, A::Jump, keys, true);
-    case Action::Zoom: return BoundDown(in, A::Zoom, keys, true);
-    case Action::None: break;
+    case Action::Attack: action = A::Attack; break;
+    case Action::Transform: action = A::Disguise; break;
+    case Action::Jump: action = A::Jump; break;
+    case Action::Zoom: action = A::Zoom; break;
+    case Action::None: return false;
   }
+  if (keys) return keys->Held(in, action);
+  const auto b = DesktopSettingsTolvik::DefaultBinding(action);
+  for (eng::KeyCode k : {b.keys[0], b.keys[1], b.pad})
+    if (k != eng::KeyCode::None && in.GetKey(k)) return true;
   return false;
 }
 

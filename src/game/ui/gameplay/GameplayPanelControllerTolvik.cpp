@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/api/AdPlacements.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/SoundManager.h"

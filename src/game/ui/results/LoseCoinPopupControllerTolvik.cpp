@@ -43,6 +43,7 @@ void LoseCoinPopupControllerTolvik::Init(const API::UI::UIParams& p) {
   if (eng::Text* t = baseRewardCoinNum.get()) t->SetText(std::to_string(coins));
   if (auto* profile = DynamicDataManagerTolvik::Ins) profile->SetNumCoin(profile->NumCoin() + coins);
   if (eng::Button* b = noThanksButton.get()) b->transform()->SetLocalScale({0, 0, 0});
+  CancelInvoke("WaitClosePopup");  // a leave still pending from an earlier opening
   ArrowRun();
   OpenPopupSequence();
 }

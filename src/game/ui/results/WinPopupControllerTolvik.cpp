@@ -92,6 +92,7 @@ void WinPopupControllerTolvik::Init(const API::UI::UIParams& p) {
   }
 
   StopCoroutine(noThanksWait_);
+  CancelInvoke("WaitClosePopup");  // a leave still pending from an earlier opening
   noThanksTween_.Kill();
   if (eng::Button* b = noThanksButton.get()) b->transform()->SetLocalScale({0, 0, 0});
   isAnimRuning = true;

@@ -25,8 +25,7 @@ void ButtonScaleEffectControllerTolvik::OnPointerUp(eng::PointerEventData& e) {
 
 void ButtonScaleEffectControllerTolvik::LateUpdate() {
   eng::Button::LateUpdate();
-  // Held (by a finger or its key) it shrinks; under a free mouse or with the keyboard focus
-  // it swells a little instead.
+  // Under a free mouse or with the keyboard focus it swells a little instead.
   float target = (isPressed || heldByKey()) ? zoomInScale : isHighlighted() ? highlightZoom : 1.0f;
   float k = std::clamp(zoomSpeed, 0.0f, 1.0f);
   eng::Vector3 s = transform()->localScale();
