@@ -65,3 +65,79 @@ TEST(DateTime, UnixSecondsAndTheMachineZone) {
   else unsetenv("TZ");
   tzset();
 }
+
+namespace {
+// Sets TZ for the life of the guard (POSIX zone strings carry their own rules).
+class ScopedTz {
+ public:
+  explicit ScopedTz(const char* tz) {
+    if (const char* old = std::getenv("TZ")) saved_ = old;
+    had_ = std::getenv("TZ") != nullptr;
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~ScopedTz() {
+    if (had_) setenv("TZ", saved_.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+DateTime At(const char* text) { return *DateTime::ParseRoundTrip(text); }
+}  // namespace
+
+// A local midnight carries the offset in force at that midnight, not the one in force
+// later that day; a skipped midnight is the moment of the jump; a repeated wall time is
+// its first pass.
+TEST(DateTime, MidnightsOnDaysWhenTheClocksChange) {
+  struct Case {
+    const char* zone;
+    const char* now;
+    int days;
+    const char* midnight;
+  };
+  const Case cases[] = {
+      // Central Europe: forward at 02:00 on 31 March, back at 03:00 on 27 October 2024.
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "2024-10-27T10:00:00.0000000+01:00", 0, "2024-10-27T00:00:00.0000000+02:00"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "2024-03-31T10:00:00.0000000+02:00", 0, "2024-03-31T00:00:00.0000000+01:00"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "2024-03-31T10:00:00.0000000+02:00", -1, "2024-03-30T00:00:00.0000000+01:00"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "2024-10-28T00:30:00.0000000+01:00", -1, "2024-10-27T00:00:00.0000000+02:00"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "2024-10-26T23:30:00.0000000+02:00", 2, "2024-10-28T00:00:00.0000000+01:00"},
+      // An instant given in another offset is first seen in the zone.
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "2024-10-26T23:30:00.0000000+00:00", 0, "2024-10-27T00:00:00.0000000+02:00"},
+      // Clocks that go forward at midnight: that day starts at 01:00.
+      {"<-03>3<-02>,M11.1.0/0,M2.3.0/0", "2024-11-03T12:00:00.0000000-02:00", 0, "2024-11-03T01:00:00.0000000-02:00"},
+      // Clocks that go back at midnight: the day starts after the repeated hour.
+      {"<-03>3<-02>,M11.1.0/0,M2.3.0/0", "2025-02-16T12:00:00.0000000-03:00", 0, "2025-02-16T00:00:00.0000000-03:00"},
+  };
+  for (const Case& c : cases) {
+    ScopedTz tz(c.zone);
+    SystemZone zone;
+    EXPECT_EQ(zone.MidnightAfterDays(At(c.now), c.days).ToRoundTrip(), c.midnight) << c.zone << " " << c.now;
+  }
+  ScopedTz tz("CET-1CEST,M3.5.0,M10.5.0/3");
+  SystemZone zone;
+  const int64_t halfPastTwo = At("2024-10-27T02:30:00.0000000+00:00").localTicks();
+  EXPECT_EQ(zone.FromLocal(halfPastTwo).ToRoundTrip(), "2024-10-27T02:30:00.0000000+02:00");  // the first pass
+}
+
+TEST(DateTime, ManualClockFollowsItsZone) {
+  // Without a zone the clock keeps the offset it was given.
+  ManualClock plain(At("2024-10-27T10:00:00.0000000+01:00"));
+  EXPECT_EQ(plain.Today().ToRoundTrip(), "2024-10-27T00:00:00.0000000+01:00");
+  plain.Advance(86400);
+  EXPECT_EQ(plain.Now().ToRoundTrip(), "2024-10-28T10:00:00.0000000+01:00");
+
+  // With one, crossing the change rewrites the offset as the phone would.
+  ScopedTz tz("CET-1CEST,M3.5.0,M10.5.0/3");
+  ManualClock clock(At("2024-10-27T02:30:00.0000000+02:00"));
+  clock.SetZone(std::make_shared<SystemZone>());
+  clock.Advance(3600);
+  EXPECT_EQ(clock.Now().ToRoundTrip(), "2024-10-27T02:30:00.0000000+01:00");
+  EXPECT_EQ(clock.Today().ToRoundTrip(), "2024-10-27T00:00:00.0000000+02:00");
+  clock.Set(At("2024-10-27T12:00:00.0000000+00:00"));
+  EXPECT_EQ(clock.Now().ToRoundTrip(), "2024-10-27T13:00:00.0000000+01:00");
+}

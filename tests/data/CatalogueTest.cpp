@@ -276,6 +276,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"NumHider\": 8",
                    "\"NumHider\": 5",
                    {"Data/MapDatabase.json: /Data/1/NumHider", "at least 7"}},
+        // Each weight is a valid int, their sum is not: every draw would land on slot 0.
+        BrokenCase{"WeightsOverflowAnInt",
+                   "LuckySpinDatabase.json",
+                   "\"Percent\": 10",
+                   "\"Percent\": 2147483645",
+                   {"Data/LuckySpinDatabase.json: /NormalPrizeData", "at most 2147483646", "found 2147483650"}},
         BrokenCase{"MilestonesMustGoUp",
                    "LuckySpinDatabase.json",
                    "\"NumGet\": 6",

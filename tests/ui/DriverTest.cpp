@@ -42,7 +42,7 @@ TEST_F(DemoMenuTest, ScriptTapsTypesAndScrollsTheDemoMenu) {
     assert-text UICanvas/DemoMenu/Panel/Progress/Label "75%"
     type UICanvas/DemoMenu/Panel/NameField "Tolvik" submit
     assert-text UICanvas/DemoMenu/Panel/NameField "Tolvik"
-    assert-text UICanvas/DemoMenu/Panel/Status "Ready, Tolvik!"
+    wait-text UICanvas/DemoMenu/Panel/Status "Ready, Tolvik!" 1
     tap UICanvas/DemoMenu/Panel/RankedButton
     drag UICanvas/DemoMenu/ListCard/MapList 0 300 0.3
     wait 1
@@ -82,6 +82,8 @@ TEST_F(DemoMenuTest, AFailedStepNamesItselfAndListsWhatIsVisible) {
   EXPECT_NE(driver.failure().find("did not become visible within 0.5 s"), std::string::npos) << driver.failure();
   EXPECT_FALSE(Run("assert-text UICanvas/DemoMenu/Title \"SEEK\""));
   EXPECT_NE(driver.failure().find("shows \"HIDE & SEEK\""), std::string::npos);
+  EXPECT_FALSE(Run("wait-text UICanvas/DemoMenu/Title \"SEEK\" 0.5"));
+  EXPECT_NE(driver.failure().find("shows \"HIDE & SEEK\", not \"SEEK\", after 0.5 s"), std::string::npos) << driver.failure();
 }
 
 TEST(UiDriverParse, RejectsBadLinesWithTheirNumber) {
@@ -92,7 +94,8 @@ TEST(UiDriverParse, RejectsBadLinesWithTheirNumber) {
   for (Case c : {Case{"tap", "test:1: \"tap\" takes 1 arguments"}, Case{"wait soon", "test:1: wait takes a number"},
                  Case{"\n\njump A", "test:3: unknown step \"jump\""}, Case{"type A \"open", "test:1: a quote is not closed"},
                  Case{"drag A 1", "test:1: \"drag\" takes 3-4 arguments"}, Case{"type A b now", "test:1: the third argument"},
-                 Case{"key Shift", "test:1: key takes a letter"}, Case{"key E soon", "test:1: the key's hold time"}}) {
+                 Case{"key Shift", "test:1: key takes a letter"}, Case{"key E soon", "test:1: the key's hold time"},
+                 Case{"wait-text A \"x\" soon", "test:1: the timeout must be"}}) {
     std::vector<UiStep> steps;
     std::string err;
     EXPECT_FALSE(UiDriver::Parse(c.script, "test", &steps, &err)) << c.script;

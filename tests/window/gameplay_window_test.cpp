@@ -13,6 +13,7 @@
 #include <string>
 
 #include "PngPicture.h"
+#include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 
@@ -32,7 +33,8 @@ struct Shape {
   const char* safeArea;  // pixels covered at the left, bottom, right and top
 };
 
-// A data folder whose profile is past the tutorial, so the role popup opens.
+// A data folder whose profile is past the tutorial, so the role popup opens, and whose
+// daily gift was taken today, so Home does not open it over the map list.
 fs::path FreshDataDir(const std::string& name) {
   fs::path dir = fs::temp_directory_path() / ("hs_gameplay_window_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -40,6 +42,7 @@ fs::path FreshDataDir(const std::string& name) {
   eng::Log log;
   auto prefs = eng::SqlitePrefs::Open((dir / "prefs.db").string(), log);
   prefs->SetInt("Tutorial", 8);
+  prefs->SetString("PreDailyGiftTime", eng::SystemClock().Today().ToRoundTrip());
   return dir;
 }
 

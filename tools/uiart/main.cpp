@@ -359,6 +359,35 @@ int main(int argc, char** argv) {
       }
     ok = SaveSprite(im, sp, "Knob", 0, 0, 0, 0) && ok;
   }
+  {  // Wedge: one eighth of a disc, centred on the top (a prize wheel's slot when rotated
+     // about the image centre), with a slightly darker band along its outer edge.
+    Image im(256, 256);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        float dx = x + 0.5f - 128, dy = 128 - (y + 0.5f);
+        float r = std::sqrt(dx * dx + dy * dy);
+        float ang = std::atan2(std::fabs(dx), dy);  // 0 straight up
+        float edge = (22.5f * 3.14159265f / 180 - ang) * r;  // distance to the sides, pixels
+        float a = std::clamp(std::min(127.5f - r, edge + 0.5f), 0.0f, 1.0f);
+        float g = r > 112 ? 0.86f : 1.0f - 0.10f * (r / 112.0f);
+        im.Over(x, y, g, g, g, a);
+      }
+    ok = SaveSprite(im, sp, "Wedge", 0, 0, 0, 0) && ok;
+  }
+  {  // Pointer: a rounded marker pointing down, for wheels and bars.
+    Image im(96, 128);
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 96; ++x) {
+        float px = x + 0.5f - 48, py = y + 0.5f;
+        float head = 40 - std::sqrt(px * px + (py - 44) * (py - 44));   // the round top
+        float tip = (124 - py) * 0.62f - std::fabs(px);                 // the point below
+        float d = py > 44 ? std::max(head, std::min(tip, 40.0f)) : head;
+        float a = std::clamp(d + 0.5f, 0.0f, 1.0f);
+        float g = 1.0f - 0.15f * std::clamp((py - 20) / 100.0f, 0.0f, 1.0f);
+        im.Over(x, y, g, g, g, a);
+      }
+    ok = SaveSprite(im, sp, "Pointer", 0, 0, 0, 0) && ok;
+  }
   // RoundButton, Booster: raised round buttons (the HUD's actions and boosters), a face over
   // a darker lip with a sheen on top; BoosterUsed: the same button pressed flat and dimmed.
   // Drawn at the size they are shown at, so their native size is their on-screen size.

@@ -63,6 +63,13 @@ DateTime DateTime::FromUnix(int64_t unixSeconds, int64_t fractionTicks, int offs
   return t;
 }
 
+DateTime DateTime::FromLocalTicks(int64_t localTicks, int offsetMinutes) {
+  DateTime t;
+  t.local_ = localTicks;
+  t.offset_ = offsetMinutes;
+  return t;
+}
+
 int DateTime::year() const {
   int y, m, d;
   CivilFromDays(FloorDiv(local_, TicksPerDay) - kUnixEpochDays, y, m, d);
@@ -142,6 +149,42 @@ int64_t WholeSecondsBetween(const DateTime& a, const DateTime& b) {
   return (a.utcTicks() - b.utcTicks()) / DateTime::TicksPerSecond;
 }
 
+DateTime TimeZone::At(const DateTime& t) const {
+  return DateTime::FromUtcTicks(t.utcTicks(), OffsetMinutesAt(t.utcTicks()));
+}
+
+DateTime TimeZone::FromLocal(int64_t localTicks) const {
+  // The offsets in force a day either side bound every offset the wall time can have.
+  auto ticksOf = [](int minutes) { return int64_t(minutes) * 60 * DateTime::TicksPerSecond; };
+  const int before = OffsetMinutesAt(localTicks - DateTime::TicksPerDay);
+  const int after = OffsetMinutesAt(localTicks + DateTime::TicksPerDay);
+  // The larger offset is the earlier instant: try it first so a repeated hour is its first pass.
+  const int first = before > after ? before : after, second = before > after ? after : before;
+  for (int candidate : {first, second})
+    if (OffsetMinutesAt(localTicks - ticksOf(candidate)) == candidate)
+      return DateTime::FromLocalTicks(localTicks, candidate);
+  // Skipped: read with the offset before the jump, this is the moment the clocks moved on.
+  return At(DateTime::FromUtcTicks(localTicks - ticksOf(before), before));
+}
+
+DateTime TimeZone::Midnight(const DateTime& t) const { return MidnightAfterDays(t, 0); }
+
+DateTime TimeZone::MidnightAfterDays(const DateTime& t, int days) const {
+  return FromLocal(At(t).Date().localTicks() + int64_t(days) * DateTime::TicksPerDay);
+}
+
+void ManualClock::Set(DateTime t) {
+  if (zone_) t = zone_->At(t);
+  else fixed_ = FixedZone(t.offsetMinutes());
+  now_ = t;
+}
+
+void ManualClock::SetZone(std::shared_ptr<const TimeZone> zone) {
+  zone_ = std::move(zone);
+  fixed_ = FixedZone(now_.offsetMinutes());
+  Set(now_);
+}
+
 namespace {
 // The instant `secs` (+ `fraction` ticks) since the Unix epoch in the machine's time zone.
 DateTime MachineLocal(int64_t secs, int64_t fraction) {
@@ -163,6 +206,14 @@ DateTime SystemClock::Now() const {
 
 int64_t DateTime::unixSeconds() const {
   return FloorDiv(utcTicks() - kUnixEpochDays * TicksPerDay, TicksPerSecond);
+}
+
+int SystemZone::OffsetMinutesAt(int64_t utcTicks) const {
+  int64_t unixTicks = utcTicks - kUnixEpochDays * DateTime::TicksPerDay;
+  std::time_t tt = static_cast<std::time_t>(FloorDiv(unixTicks, DateTime::TicksPerSecond));
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  return static_cast<int>(tm.tm_gmtoff / 60);
 }
 
 DateTime SystemClock::LocalAt(const DateTime& t) {

@@ -71,7 +71,7 @@ struct Arity {
 const Arity kSteps[] = {{"tap", 1, 1},          {"type", 2, 3},           {"drag", 3, 4},
                         {"wait", 1, 1},         {"wait-visible", 1, 2},   {"screenshot", 1, 1},
                         {"assert-visible", 1, 1}, {"assert-hidden", 1, 1}, {"assert-text", 2, 2},
-                        {"key", 1, 2}};
+                        {"key", 1, 2},          {"wait-text", 2, 3}};
 
 // A key of the script's "key" step: a letter or digit, or one of the names below.
 bool KeyOfName(const std::string& name, KeyCode* out) {
@@ -107,6 +107,7 @@ std::string CheckStep(const std::vector<std::string>& t) {
       double v;
       if (t[0] == "wait" && !IsNumber(t[1], &v)) return "wait takes a number of seconds";
       if (t[0] == "wait-visible" && n == 2 && !IsNumber(t[2], &v)) return "the timeout must be a number of seconds";
+      if (t[0] == "wait-text" && n == 3 && !IsNumber(t[3], &v)) return "the timeout must be a number of seconds";
       if (t[0] == "drag" && (!IsNumber(t[2], &v) || !IsNumber(t[3], &v) || (n == 4 && !IsNumber(t[4], &v))))
         return "drag takes PATH DX DY [SECONDS] with numbers";
       KeyCode k;
@@ -116,9 +117,17 @@ std::string CheckStep(const std::vector<std::string>& t) {
       if (t[0] == "type" && n == 3 && t[3] != "submit") return "the third argument of type can only be \"submit\"";
       return "";
     }
-  return "unknown step \"" + t[0] + "\" (tap, type, drag, key, wait, wait-visible, screenshot, assert-visible, assert-hidden, assert-text)";
+  return "unknown step \"" + t[0] + "\" (tap, type, drag, key, wait, wait-visible, wait-text, screenshot, assert-visible, assert-hidden, assert-text)";
 }
 }  // namespace
+
+// The text a control shows: an input field's text, else its (or its first child's) label.
+static bool TextOf(GameObject* go, std::string* out) {
+  if (auto* f = go->GetComponent<InputField>()) *out = f->text();
+  else if (auto* t = go->GetComponentInChildren<Text>(true)) *out = t->text();
+  else return false;
+  return true;
+}
 
 UiDriver::UiDriver(World& world) : world_(world) {}
 
@@ -344,11 +353,15 @@ bool UiDriver::StartStep() {
     GameObject* go = FindByPath(world_, a[0]);
     if (!go) return Fail("no object at " + a[0]);
     std::string actual;
-    if (auto* f = go->GetComponent<InputField>()) actual = f->text();
-    else if (auto* t = go->GetComponentInChildren<Text>(true)) actual = t->text();
-    else return Fail(a[0] + " shows no text");
+    if (!TextOf(go, &actual)) return Fail(a[0] + " shows no text");
     if (actual != a[1]) return Fail(a[0] + " shows \"" + actual + "\", expected \"" + a[1] + "\"");
     return true;
+  }
+  if (s.action == "wait-text") {
+    duration_ = a.size() > 2 ? std::stod(a[2]) : 5.0;
+    std::string actual;
+    GameObject* go = FindByPath(world_, a[0]);
+    return go && TextOf(go, &actual) && actual == a[1];
   }
   return Fail("unknown step");
 }
@@ -428,6 +441,18 @@ bool UiDriver::ContinueStep() {
       std::ostringstream secs;
       secs << duration_;
       return Fail(a[0] + " did not become visible within " + secs.str() + " s");
+    }
+    return false;
+  }
+  if (s.action == "wait-text") {
+    std::string actual;
+    GameObject* go = FindByPath(world_, a[0]);
+    if (go && TextOf(go, &actual) && actual == a[1]) return true;
+    if (Now() - t0_ >= duration_) {
+      std::ostringstream secs;
+      secs << duration_;
+      return Fail(a[0] + (go ? " shows \"" + actual + "\"" : std::string(" is not there")) + ", not \"" + a[1] +
+                  "\", after " + secs.str() + " s");
     }
     return false;
   }

@@ -11,6 +11,8 @@
 //                                  Left, Right, Mouse1) for at least a frame or SECONDS
 //   wait SECONDS                   real (unscaled) seconds
 //   wait-visible PATH [TIMEOUT]    until the control shows (default 5 s)
+//   wait-text PATH "text" [TIMEOUT] until the control's text (as assert-text reads it) is
+//                                  "text" (default 5 s)
 //   screenshot FILE                the last drawn frame as PNG
 //   assert-visible PATH
 //   assert-hidden PATH

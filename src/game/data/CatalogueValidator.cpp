@@ -238,6 +238,11 @@ class Checker {
     }
     if (!t.NormalPrizeData.empty() && t.TotalPercent() <= 0)
       Error(f, "/NormalPrizeData", "expected at least one slot with a Percent above 0");
+    if (t.TotalPercent() > LuckySpinDatabaseTolvik::kMaxTotalPercent)
+      Error(f, "/NormalPrizeData",
+            "expected the Percent weights to add up to at most " +
+                std::to_string(LuckySpinDatabaseTolvik::kMaxTotalPercent) + ", found " +
+                std::to_string(t.TotalPercent()));
     if (t.ExtraPrizeData.empty()) Error(f, "/ExtraPrizeData", "expected at least one milestone");
     int previous = 0;
     for (size_t i = 0; i < t.ExtraPrizeData.size(); ++i) {

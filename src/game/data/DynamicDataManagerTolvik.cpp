@@ -122,7 +122,7 @@ void DynamicDataManagerTolvik::Load() {
   curNumSpin = ReadCount(CurNumSpinString, 0);
 
   nextSpinTimeDefault = now;
-  preDailyGiftTimeDefault = now.Date().AddDays(-1);
+  preDailyGiftTimeDefault = world().clock().Zone().MidnightAfterDays(now, -1);
   nextSpinTime = ReadDateTime(NextSpinTimePrefString, nextSpinTimeDefault);
   preDailyGiftTime = ReadDateTime(PreDailyGiftTimePrefString, preDailyGiftTimeDefault);
 
@@ -416,7 +416,7 @@ void DynamicDataManagerTolvik::GetLuckySpinExtraPrizeData(int id) {
 
 bool DynamicDataManagerTolvik::CheckNewDay() const {
   // Calendar days on the local wall clock: a daylight-saving change does not shorten a day.
-  eng::DateTime today = world().clock().Now().Date();
+  eng::DateTime today = world().clock().Today();
   double days = double(today.localTicks() - PreDailyGiftTime().localTicks()) / double(eng::DateTime::TicksPerDay);
   return days >= 1.0;
 }

@@ -1,13 +1,13 @@
 #include "game/data/LuckySpinDatabaseTolvik.h"
 
-int LuckySpinDatabaseTolvik::TotalPercent() const {
-  int sum = 0;
+int64_t LuckySpinDatabaseTolvik::TotalPercent() const {
+  int64_t sum = 0;
   for (const auto& slot : NormalPrizeData) sum += slot.Percent;
   return sum;
 }
 
 int LuckySpinDatabaseTolvik::SlotForDraw(int draw) const {
-  int running = 0;
+  int64_t running = 0;
   int lastPositive = -1;
   for (size_t i = 0; i < NormalPrizeData.size(); ++i) {
     int w = NormalPrizeData[i].Percent;

@@ -1,5 +1,6 @@
 #pragma once
 // The lucky-spin wheel (weighted slots) and its bar of milestone prizes.
+#include <cstdint>
 #include <vector>
 
 #include "game/data/PrizeDataTolvik.h"
@@ -25,8 +26,12 @@ struct LuckySpinDatabaseTolvik {
   std::vector<LuckySpinPrizeDataTolvik> NormalPrizeData;  // wheel slots in wheel order
   std::vector<LuckySpinExtraPrizeDataTolvik> ExtraPrizeData;
 
-  // Sum of the slot weights; a roll draws an integer in 0 ... this sum, both ends included.
-  int TotalPercent() const;
+  // The largest sum of weights a wheel may have: a roll draws among sum + 1 values, and
+  // that count must still be an int.
+  static constexpr int kMaxTotalPercent = 2147483646;
+  // Sum of the slot weights, without overflow; a roll draws an integer in 0 ... this sum,
+  // both ends included. The catalogue check keeps it at most kMaxTotalPercent.
+  int64_t TotalPercent() const;
   // The slot a draw lands on: the first slot whose running sum of weights is at least the
   // draw. Slots of weight 0 are never chosen, even by a draw of 0. -1 when the wheel has no
   // slot of positive weight.

@@ -15,6 +15,7 @@
 #include "game/api/DesktopSettingsTolvik.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/SoundManager.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/characters/player/PlayerActionKeysTolvik.h"
 #include "game/characters/player/PlayerControllerTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
