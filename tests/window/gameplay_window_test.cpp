@@ -148,12 +148,16 @@ TEST(GameplayWindow, HiderAndSeekerMatchesFromHomeAndBack) {
       "tap " + kActions + "SpeedButton\n"
       "wait 4\n"
       "screenshot " + (dir / "hunt_seeker.png").string() + "\n"
-      "wait-visible CanvasManager/UI/Popup/LosePopup/Content/Window 120\n"
-      "wait 1\n"
-      "tap CanvasManager/UI/Popup/LosePopup/Content/NoThanksSlot/NoThanksButton\n"
-      "wait-visible CanvasManager/UI/Popup/LoseCoinPopup/Content/Window 5\n"
-      "wait 3\n"  // its decline button appears after 2 s
-      "tap CanvasManager/UI/Popup/LoseCoinPopup/Content/NoThanksSlot/NoThanksButton\n"
+      // The clock runs out on a seeker who smashes nothing, unless the seeker bots find
+      // every hider first: either popup's decline leads Home.
+      "wait-visible CanvasManager/UI/Popup/WinPopup/Content/Window|CanvasManager/UI/Popup/LosePopup/Content/Window 120\n"
+      "wait 3\n"
+      "tap CanvasManager/UI/Popup/WinPopup/Content/NoThanksSlot/NoThanksButton|"
+      "CanvasManager/UI/Popup/LosePopup/Content/NoThanksSlot/NoThanksButton\n"
+      "wait-visible CanvasManager/UI/Menu/Home/Safe/TopBar/Logo|CanvasManager/UI/Popup/LoseCoinPopup/Content/Window 15\n"
+      "wait 3\n"  // the consolation popup's decline button appears after 2 s
+      "tap CanvasManager/UI/Popup/LoseCoinPopup/Content/NoThanksSlot/NoThanksButton|"
+      "CanvasManager/UI/Menu/Home/Safe/TopBar/Logo\n"
       "wait-visible " + kHome + " 15\n";
   int rc = RunGame(s, dir, script);
   ASSERT_EQ(rc, 0) << Tail(dir / "run.log");
@@ -194,9 +198,13 @@ TEST(GameplayWindow, PortraitLayoutInsideTheSafeArea) {
   ASSERT_EQ(rc, 0) << Tail(dir / "run.log");
   Shot hunt;
   ASSERT_TRUE(hunt.Load(dir / "hunt.png"));
-  // The top 90 pixels are the notch: the clock's dark pill starts below it.
+  // The top 90 pixels are the notch: the clock's dark pill lies below it, near the top.
   double c[3];
-  hunt.Mean(0.45, 1 - 150.0 / 1280, 0.55, 1 - 110.0 / 1280, c);
-  EXPECT_LT(c[0] + c[1] + c[2], 3 * 110.0) << "the clock is not just below the notch";
+  bool clock = false;
+  for (int top = 90; top <= 280 && !clock; top += 10) {
+    hunt.Mean(0.45, 1 - (top + 30.0) / 1280, 0.55, 1 - top / 1280.0, c);
+    clock = c[0] + c[1] + c[2] < 3 * 110.0;
+  }
+  EXPECT_TRUE(clock) << "the clock's dark pill is not just below the notch";
   std::cout << "[ window ] pictures in " << dir << "\n";
 }

@@ -156,7 +156,12 @@ class ResultsWindow {
     gm->fixedRole = role;
     bool playing = false;
     const int token = gm->StartGame.Add([&playing] { playing = true; });
-    bool ok = Script("wait-visible CanvasManager/UI/Menu/Home/Safe/Maps/Map0 10\ntap CanvasManager/UI/Menu/Home/Safe/Maps/Map0\n");
+    bool ok = Script("wait-visible CanvasManager/UI/Menu/Home/Safe/Maps/Map0 10\nwait 1\n");
+    // Home's first-run hooks (the name on the first launch, the daily gift on a new day)
+    // are other tests' business: put them away before choosing the map.
+    for (const char* hook : {UIConfigTolvik::ProfileSetup, UIConfigTolvik::DailyGift})
+      if (Showing(hook)) API::UI::CanvasManager::Ins->CloseUI(hook);
+    ok = ok && Script("wait 0.5\ntap CanvasManager/UI/Menu/Home/Safe/Maps/Map0\n");
     ok = ok && Until([&playing] { return playing; }, 60);
     gm->StartGame.Remove(token);
     return ok;

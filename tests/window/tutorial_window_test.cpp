@@ -102,6 +102,11 @@ std::string Script(const fs::path& out) {
       "assert-hidden " + kHints + "Disguise/Card\n" + shot("tutorial_disguised.png") + leave + shot("settings_paused.png") +
       "tap " + settings + "Rows/PauseGroup/HomeSlot/HomeButton\n"
       "wait 1\n"
+      // Back at Home on the profile's first day: the daily gift opens over the map list.
+      "wait-visible CanvasManager/UI/Popup/DailyGiftPopup/Content/Window/CloseSlot/CloseButton 15\n"
+      "wait 1\n"
+      "tap CanvasManager/UI/Popup/DailyGiftPopup/Content/Window/CloseSlot/CloseButton\n"
+      "wait 1\n"
       // The seeker tutorial: the show-hider booster at once, the smash hint when autoplay
       // brings the hammer to a hider; the attack key (the HUD's button in the hunt, the hint's
       // stand-in before it) turns it off.
