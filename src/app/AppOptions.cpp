@@ -87,6 +87,18 @@ std::string UsageText() {
          "  --remote-fetch-fails every remote fetch fails (the defaults apply)\n"
          "  --profile-churn      developer: write every kind of profile change in a loop (crash harness)\n"
          "  --ack-log FILE       with --profile-churn: append each change's number once it is saved\n"
+         "  --autoplay           a bot plays the player's side of one match (--map, default 0; --role)\n"
+         "                       and prints its progress and the result; the tutorial is skipped\n"
+         "  --record FILE        autoplay and write the match's replay to FILE\n"
+         "  --replay FILE        play a recorded match back (its map, side and seed), checking every frame\n"
+         "  --screenshot-every T DIR  with --autoplay in a window: a PNG into DIR every T seconds\n"
+         "  --simulate N         N whole autoplay matches per map and side, headless on every core;\n"
+         "                       prints win rates with 95 % intervals (see docs/SIMULATION.md)\n"
+         "  --seeds A..B         with --simulate: the seeds A to B (instead of --seed S .. S+N-1)\n"
+         "  --jobs J             with --simulate: J worker processes (default: one per core)\n"
+         "  --json               with --autoplay or --simulate: one JSON line per match\n"
+         "  --soak N             developer: N autoplay matches in this process over every map and side,\n"
+         "                       sampling objects, pool and memory after each (scripts/reliability soak)\n"
          "  --version            print the game's version and exit\n"
          "  --help               this text\n"
          "exit status:\n"
@@ -145,6 +157,51 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!v) return std::nullopt;
       if (v->empty()) return bad(*v, "a file path");
       o.ackLog = *v;
+    }
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--soak") {
+      auto v = value("a number of matches");
+      if (!v) return std::nullopt;
+      long long n = 0;
+      if (!ParseNumber(*v, 1LL, 100000LL, &n)) return bad(*v, "a number of matches from 1 to 100000");
+      o.soak = static_cast<int>(n);
+      o.autoplay = true;
+    }
+    else if (a == "--json") o.json = true;
+    else if (a == "--record" || a == "--replay") {
+      auto v = value("a replay file");
+      if (!v) return std::nullopt;
+      if (v->empty()) return bad(*v, "a replay file path");
+      (a == "--record" ? o.recordPath : o.replayPath) = *v;
+    } else if (a == "--screenshot-every") {
+      auto v = value("seconds and a folder");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, 0.1, 1e6, &o.screenshotEvery)) return bad(*v, "a number of seconds, 0.1 or more");
+      auto d = value("a folder for the pictures");
+      if (!d) return std::nullopt;
+      if (d->empty()) return bad(*d, "a folder path");
+      o.screenshotDir = *d;
+    } else if (a == "--simulate") {
+      auto v = value("a number of matches");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, 1LL, 1000000LL, &o.simulate)) return bad(*v, "a number of matches from 1 to 1000000");
+    } else if (a == "--jobs") {
+      auto v = value("a number of worker processes");
+      if (!v) return std::nullopt;
+      long long j = 0;
+      if (!ParseNumber(*v, 1LL, 1024LL, &j)) return bad(*v, "a number of worker processes from 1 to 1024");
+      o.jobs = static_cast<int>(j);
+    } else if (a == "--seeds") {
+      auto v = value("a seed range A..B");
+      if (!v) return std::nullopt;
+      const size_t dots = v->find("..");
+      long long lo = 0, hi = 0;
+      if (dots == std::string::npos || !ParseNumber(v->substr(0, dots), 0LL, 1LL << 62, &lo) ||
+          !ParseNumber(v->substr(dots + 2), 0LL, 1LL << 62, &hi) || hi < lo || hi - lo >= 1000000)
+        return bad(*v, "a seed range A..B with 0 <= A <= B and at most 1000000 seeds, e.g. 1..200");
+      o.seedFirst = static_cast<uint64_t>(lo);
+      o.seedLast = static_cast<uint64_t>(hi);
+      o.seedsGiven = true;
     }
     else if (a == "--frames") {
       auto v = value("a whole number of frames");
@@ -257,6 +314,46 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     *error = "--profile-churn runs on the Home screen alone: not with --map, --blueprint, --script, --scene or --gallery";
     return std::nullopt;
   }
+  if (o.soak > 0 && (!o.recordPath.empty() || !o.replayPath.empty())) {
+    *error = "--soak cannot go with --record or --replay: a replay holds one match";
+    return std::nullopt;
+  }
+  if (!o.recordPath.empty()) o.autoplay = true;
+  o.roleGiven = roleGiven;
+  auto conflict = [&](const std::string& why) {
+    *error = why;
+    return std::nullopt;
+  };
+  const bool sim = o.simulate >= 0 || o.seedsGiven;
+  if (sim) {
+    if (o.seedsGiven && o.simulate >= 0 && o.simulate != static_cast<long long>(o.seedLast - o.seedFirst + 1))
+      return conflict("--simulate " + std::to_string(o.simulate) + " and --seeds " + std::to_string(o.seedFirst) +
+                      ".." + std::to_string(o.seedLast) + " disagree on the number of matches");
+    if (!o.seedsGiven) {
+      o.seedFirst = o.seedGiven ? o.seed : 1;
+      o.seedLast = o.seedFirst + static_cast<uint64_t>(o.simulate) - 1;
+    } else if (o.seedGiven) {
+      return conflict("--seed and --seeds cannot go together: both choose the seeds");
+    }
+    if (o.autoplay || !o.replayPath.empty() || !o.script.empty() || !sceneFlag.empty() || o.profileChurn ||
+        o.screenshotEvery > 0 || !o.screenshot.empty() || !o.blueprint.empty())
+      return conflict("--simulate plays headless autoplay matches of its own: not with --autoplay, --record, "
+                      "--replay, --script, --scene, --gallery, --profile-churn, --blueprint or screenshots");
+    return o;
+  }
+  if (o.jobs > 0) return conflict("--jobs only applies with --simulate");
+  if (!o.replayPath.empty()) {
+    if (o.autoplay || o.map >= 0 || roleGiven || o.seedGiven || !o.blueprint.empty())
+      return conflict("--replay takes the map, side and seed from the file: not with --autoplay, --record, --map, "
+                      "--blueprint, --role or --seed");
+  }
+  const bool autoplayRun = o.autoplay || !o.replayPath.empty();
+  if (autoplayRun && (!o.script.empty() || !sceneFlag.empty() || o.profileChurn))
+    return conflict("--autoplay and --replay play a match in the main scene: not with --script, --scene, --gallery "
+                    "or --profile-churn");
+  if (o.screenshotEvery > 0 && !autoplayRun) return conflict("--screenshot-every only applies with --autoplay or --replay");
+  if (o.json && !autoplayRun) return conflict("--json only applies with --autoplay, --replay or --simulate");
+  if (o.autoplay && o.map < 0) o.map = 0;
   if (roleGiven && o.map < 0 && o.blueprint.empty()) {
     *error = "--role only applies with --map or --blueprint";
     return std::nullopt;

@@ -36,6 +36,21 @@ struct AppOptions {
   bool profileChurn = false;
   std::string ackLog;
 
+  // Autoplay (src/game/autoplay): a brain plays the player's side of one match.
+  bool autoplay = false;
+  std::string recordPath;   // --record: write the match's replay (implies --autoplay)
+  std::string replayPath;   // --replay: play a recorded match back and check it frame by frame
+  double screenshotEvery = 0;  // --screenshot-every T DIR: a PNG every T seconds in a window
+  std::string screenshotDir;
+  bool json = false;           // --json: machine-readable results (autoplay, simulation)
+  // Simulation: whole autoplay matches headless over every map and side (src/app/sim).
+  long long simulate = -1;     // matches per map and side; -1: no simulation
+  uint64_t seedFirst = 1, seedLast = 0;  // --seeds A..B
+  bool seedsGiven = false;
+  int jobs = 0;                // --jobs: worker processes (0: one per core)
+  bool roleGiven = false;
+  int soak = 0;                // developer: --soak N matches in this process (reliability soak)
+
   // SDK stand-ins (more of their settings live in files under <data-dir>/sdk/).
   bool noAnalytics = false;          // write no analytics or attribution events
   std::string remoteConfigFile;      // remote values as JSON; empty: every fetch fails

@@ -25,6 +25,10 @@
 #if HS_HAVE_GAME_DATA
 #include "ProfileChurn.h"
 #endif
+#if HS_HAVE_GAME_AUTOPLAY
+#include "sim/AutoplayRun.h"
+#include "sim/Simulator.h"
+#endif
 #include "UserBlueprint.h"
 #include "WindowPlacementFile.h"
 
@@ -79,6 +83,16 @@ int main(int argc, char** argv) {
     std::printf("Tolvik Hide & Seek %s\n", HS_VERSION);
     return Exit::Ok;
   }
+#if HS_HAVE_GAME_AUTOPLAY
+  if (opt.simulate >= 0 || opt.seedsGiven) return app::sim::RunSimulation(opt, FindContentRoots(argv[0]));
+  app::AutoplayRun autoplayRun;
+  const bool autoplaying = opt.autoplay || !opt.replayPath.empty();
+  if (autoplaying && !app::PrepareAutoplay(opt, autoplayRun, &error)) return fail(Exit::BadArguments, error);
+#else
+  const bool autoplaying = false;
+  if (opt.autoplay || !opt.replayPath.empty() || opt.simulate >= 0 || opt.seedsGiven)
+    return fail(Exit::BadArguments, "this build has no autoplay module");
+#endif
   std::error_code ec;
   if (!opt.screenshot.empty() && fs::exists(opt.screenshot, ec) && !fs::is_regular_file(opt.screenshot, ec))
     return fail(Exit::BadArguments, "--screenshot " + eng::Quoted(opt.screenshot) + " is not a regular file");
@@ -151,6 +165,10 @@ int main(int argc, char** argv) {
     cfg.contentRoots.insert(cfg.contentRoots.begin(), userMap->contentRoot);
     opt.map = userMap->mapIndex;
   }
+#if HS_HAVE_GAME_AUTOPLAY
+  // A recorded or replayed match in a window steps like a headless one, so that both agree.
+  cfg.lockstep = !opt.recordPath.empty() || !opt.replayPath.empty();
+#endif
   eng::World world(cfg, *platform);
   world.log().SetEnabled(opt.debugLog);
   {
@@ -186,7 +204,10 @@ int main(int argc, char** argv) {
   if (!world.scenes().LoadScene(0))
     return fail(Exit::BrokenContent, "the first scene could not be loaded (see the log above)");
 
-  if (opt.map >= 0) {
+#if HS_HAVE_GAME_AUTOPLAY
+  if (autoplaying) app::StartAutoplayRun(world, opt, autoplayRun);
+#endif
+  if (opt.map >= 0 && !autoplaying) {
 #if HS_HAVE_GAME_MATCH
     StartMatchWhenReady(world, opt.map, opt.seeker ? Team::Seeker : Team::Hider);
 #else
@@ -198,6 +219,7 @@ int main(int argc, char** argv) {
   loop.maxFrames = opt.frames;
   loop.maxSeconds = opt.seconds;
   loop.screenshotPath = opt.screenshot;
+  if (cfg.lockstep) loop.fixedStep = 1.0 / 60.0;
 #if HS_HAVE_UI
   eng::UiDriver driver(world);
   if (!opt.script.empty()) {
@@ -218,7 +240,10 @@ int main(int argc, char** argv) {
 #else
   if (opt.profileChurn) return fail(Exit::BadArguments, "this build has no profile module, so --profile-churn cannot run");
 #endif
-  if (opt.headless && opt.frames < 0 && opt.seconds < 0 && opt.script.empty())
+#if HS_HAVE_GAME_AUTOPLAY
+  if (opt.screenshotEvery > 0) loop.onFrame = app::ScreenshotEvery(*platform, opt.screenshotEvery, opt.screenshotDir, loop.onFrame);
+#endif
+  if (opt.headless && !autoplaying && opt.frames < 0 && opt.seconds < 0 && opt.script.empty())
     world.log().Info("headless run with no --frames or --seconds: runs until the game quits (Ctrl+C to stop)");
   int rc = eng::RunLoop(world, *platform, loop);
   if (eng::WindowPlacement placed; !opt.headless && platform->Placement(&placed)) {

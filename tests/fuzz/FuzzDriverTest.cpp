@@ -17,6 +17,7 @@
 
 #include "FuzzTargets.h"
 #include "game/api/AdsRemoteSetting.h"
+#include "game/autoplay/ReplayFile.h"
 #include "KnownFaults.h"
 #include "Mutator.h"
 
@@ -306,6 +307,19 @@ std::vector<std::string> ReminderRegistrySeeds() {
           "not json", "", "{\"scheduled\": {}}"};
 }
 
+std::vector<std::string> ReplaySeeds() {
+  autoplay::Replay r;
+  r.gameVersion = std::string(autoplay::GameVersion());
+  r.seed = 7;
+  r.map = 1;
+  for (int i = 0; i < 4; ++i) r.frames.push_back({{0, 1, 2.5f * i, 0, uint8_t(1 << i)}, 0x1234u * i});
+  const std::string good = autoplay::EncodeReplay(r);
+  r.frames.clear();
+  r.hider = false;
+  return {good, autoplay::EncodeReplay(r), good.substr(0, good.size() - 10), good.substr(0, 12), "HSREPLAY", "",
+          good + good};
+}
+
 const Corpus kCorpora[] = {
     {"Json", fuzz::FuzzJson, JsonSeeds, 20},
     {"DateTime", fuzz::FuzzDateTime, DateTimeSeeds, 60},
@@ -322,6 +336,7 @@ const Corpus kCorpora[] = {
     {"AdsSetting", fuzz::FuzzAdsSetting, AdsSettingSeeds, 60},
     {"AdsConfig", fuzz::FuzzAdsConfig, AdsConfigSeeds, 60},
     {"ReminderRegistry", fuzz::FuzzReminderRegistry, ReminderRegistrySeeds, 30},
+    {"Replay", fuzz::FuzzReplay, ReplaySeeds, 200},
 };
 
 class FuzzCorpus : public ::testing::TestWithParam<Corpus> {

@@ -45,6 +45,9 @@ void FuzzAdsConfig(const uint8_t* data, size_t size);
 // The reminder registry (notifications.json) read by the notification stand-in: a refused
 // file is kept aside, an accepted one is written back without losing an entry.
 void FuzzReminderRegistry(const uint8_t* data, size_t size);
+// A match replay (autoplay::DecodeReplay): refusals give a one-line reason; an accepted
+// replay encodes back to its bytes with finite inputs and known buttons.
+void FuzzReplay(const uint8_t* data, size_t size);
 
 // Tears down the worlds the content and data targets keep between inputs.
 void ReleaseFuzzWorlds();

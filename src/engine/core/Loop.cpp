@@ -14,7 +14,7 @@ int RunLoop(World& world, Platform& platform, const LoopOptions& options) {
     double frameStart = platform.NowSeconds();
     platform.PollEvents(world);
     if (world.quitRequested()) break;
-    double dt = platform.FrameDelta(frameStart - last);
+    double dt = options.fixedStep > 0 ? options.fixedStep : platform.FrameDelta(frameStart - last);
     last = frameStart;
     world.Step(dt);
     platform.Present(world);

@@ -24,6 +24,7 @@ struct LoopOptions {
   double maxSeconds = -1;      // stop after this much unscaled time (-1: no limit)
   std::string screenshotPath;  // written after the last frame, when set
   std::function<void(World&)> onFrame;  // after each frame (scripts, progress)
+  double fixedStep = 0;        // > 0: every frame steps the world by this much, whatever the clock says
 };
 
 // Returns the world's exit code when it quit with one, else 0, or 1 when the screenshot

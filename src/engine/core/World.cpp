@@ -537,7 +537,7 @@ void World::Step(double unscaledDelta) {
   time_.deltaTime = u * time_.timeScale;
   time_.unscaledTime += u;
   time_.time += time_.deltaTime;
-  if (platform_.headless()) time_.realtimeSinceStartup += u;
+  if (platform_.headless() || config_.lockstep) time_.realtimeSinceStartup += u;
   else time_.realtimeSinceStartup = platform_.NowSeconds() - realStart_;
 
   // Completion callbacks of async work belong to no component: a throwing one is logged.

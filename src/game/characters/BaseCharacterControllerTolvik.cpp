@@ -145,8 +145,9 @@ HiderFormTolvik BaseCharacterControllerTolvik::ToggleDisguise(HiderFormTolvik fo
 }
 
 void BaseCharacterControllerTolvik::FindAttackableObject(float attackRange, eng::Vector3 origin, eng::Vector3 forward,
-                                                         std::map<int, BaseObjectControllerTolvik*>& attackObject) {
-  uint32_t mask = world().layers().GetMask({"HitObject"});
+                                                         std::map<int, BaseObjectControllerTolvik*>& attackObject,
+                                                         uint32_t mask) {
+  if (!mask) mask = world().layers().GetMask({"HitObject"});
   std::vector<eng::GameObject*> hits;
   for (const eng::Vector3& dir : HammerSweep::Directions(forward)) {
     hits.clear();

@@ -65,7 +65,8 @@ class BaseCharacterControllerTolvik : public BaseObjectControllerTolvik {
   HiderFormTolvik ToggleDisguise(HiderFormTolvik form, eng::Transform* hangUnder);
   // The hammer sweep: 19 rays of length attackRange from `origin` over the "HitObject"
   // layer, along `forward` and turned by ±15°·i (i = 1…9); every object hit on any ray is
-  // added to attackObject under its instance id (kept when present).
+  // added to attackObject under its instance id (kept when present). A non-zero `mask`
+  // replaces the "HitObject" layer.
   void FindAttackableObject(float attackRange, eng::Vector3 origin, eng::Vector3 forward,
-                            std::map<int, BaseObjectControllerTolvik*>& attackObject);
+                            std::map<int, BaseObjectControllerTolvik*>& attackObject, uint32_t mask = 0);
 };

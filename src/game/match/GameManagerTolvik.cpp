@@ -252,7 +252,6 @@ eng::Routine GameManagerTolvik::SpawnSeekers() {
   numSeekers = 0;
   auto* data = Catalogue();
   for (int i = 0; i < n; ++i) {
-    numSeekers += 1;
     auto* bot = PoolManagerTolvik::Ins ? PoolManagerTolvik::Ins->GetPoolObject<BaseCharacterControllerTolvik>(PoolManagerTolvik::SeekerBotPoolId)
                                        : nullptr;
     int skin = world().random().Range(1, static_cast<int>(data->SeekerSkinData->Data.size()));
@@ -263,6 +262,8 @@ eng::Routine GameManagerTolvik::SpawnSeekers() {
     }
     PlaceBot(bot, skin, look, seekerSpawnPos[static_cast<size_t>(i) % seekerSpawnPos.size()], i * 3 + 50);
     seekers.push_back(bot);
+    // Counted once it exists: a pool without seeker bots leaves the count at the real number.
+    numSeekers += 1;
     co_await eng::WaitForSecondsRealtime(world().random().Range(0.5f, 1.0f));
   }
 }

@@ -1,0 +1,10 @@
+# Runs HIDESEEK with ARGS (space-separated) and requires exit status 2 with SAYS in stderr.
+separate_arguments(args UNIX_COMMAND "${ARGS}")
+execute_process(COMMAND ${HIDESEEK} ${args} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 2)
+  message(FATAL_ERROR "hideseek ${ARGS}: exit status ${rc}, expected 2\n${err}${out}")
+endif()
+string(FIND "${err}" "${SAYS}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "hideseek ${ARGS}: stderr does not say \"${SAYS}\":\n${err}")
+endif()
