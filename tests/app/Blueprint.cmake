@@ -11,8 +11,10 @@ if(mine STREQUAL house)
   message(FATAL_ERROR "the House blueprint has no \"name\": \"House\" line to rename")
 endif()
 file(WRITE "${WORK}/MyHouse.json" "${mine}")
+# As the seeker: the bots find every hider and the win is logged at once (a loss is logged
+# only when the player gives up on the Lose popup, which nobody taps here).
 execute_process(
-  COMMAND "${HIDESEEK}" --headless --blueprint "${WORK}/MyHouse.json" --role hider --seconds 400 --seed 7
+  COMMAND "${HIDESEEK}" --headless --blueprint "${WORK}/MyHouse.json" --role seeker --seconds 400 --seed 7
           --data-dir "${WORK}/data"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

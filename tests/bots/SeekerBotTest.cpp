@@ -95,17 +95,23 @@ TEST_F(SeekerBots, AStillDisguisedHiderIsNotChasedButAMovingOneIs) {
 TEST_F(SeekerBots, AHidersPowerUpHalvesTheSightForTenSeconds) {
   Begin();
   HiderBotControllerTolvik* h = m.Hiders()[0];
-  PutInFront(h, seeker->seeRange * 0.75f);
+  PutInFront(h, seeker->seeRange * 0.7f);
   h->Transform();
   ASSERT_EQ(h->Form(), HiderFormTolvik::Human);
+  const float d = eng::Vector3::Distance(h->transform()->position(), seeker->transform()->position());
+  ASSERT_GT(d, seeker->seeRange * 0.5f);
+  ASSERT_LT(d, seeker->seeRange);
+  seeker->CheckTargetMove();
+  ASSERT_EQ(seeker->curTargetType, TargetType::MoveObject) << "seen in full sight";
+  seeker->curTargetType = TargetType::RoomObject;
   m.gm()->OnHiderGetItem();
   EXPECT_FLOAT_EQ(seeker->seeRangeMultiplier, 0.5f);
   seeker->CheckTargetMove();
   EXPECT_NE(seeker->curTargetType, TargetType::MoveObject) << "out of the halved sight";
+  seeker->moveController->Move(seeker->transform()->position());  // it stays for the rest of the test
 
   m.test().StepSeconds(10.2);
   EXPECT_FLOAT_EQ(seeker->seeRangeMultiplier, 1.0f);
-  h->moveController->Teleport(seeker->transform()->position() + eng::Vector3{0, 0, seeker->seeRange * 0.75f});
   seeker->CheckTargetMove();
   EXPECT_EQ(seeker->curTargetType, TargetType::MoveObject) << "seen again once the power-up is over";
 }
