@@ -55,13 +55,21 @@ class ContentWorld {
   }
   eng::World& world() { return tw_->world(); }
   eng::test::TestWorld& test() { return *tw_; }
-  // Writes a file of the temporary folder and forgets cached loads.
+  // Writes a file of the temporary folder and forgets what was loaded from that folder.
+  // The game's own content is read once and stays cached (its meshes, materials, prefabs):
+  // only the files written here change between inputs, and a resource path reaches one of
+  // them only as written or with ".json" (paths are plain: no "..", no "." segments).
   void Write(const std::string& rel, const uint8_t* data, size_t size) {
     std::ofstream(root_ / rel, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                          std::streamsize(size));
-    world().resources().UnloadAll();
+    for (const char* file : kScratchFiles) {
+      world().resources().Unload(file);
+      world().resources().Unload(std::string(file) + ".json");
+    }
     world().log().ClearCaptured();
   }
+  // Every file the targets write, without ".json".
+  static constexpr const char* kScratchFiles[] = {"Prefabs/FuzzInput", "Scenes/FuzzInput", "Scenes/FuzzList"};
 
  private:
   fs::path root_;

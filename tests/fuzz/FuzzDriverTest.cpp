@@ -17,6 +17,7 @@
 
 #include "FuzzTargets.h"
 #include "game/api/AdsRemoteSetting.h"
+#include "game/api/DesktopSettingsTolvik.h"
 #include "game/autoplay/ReplayFile.h"
 #include "KnownFaults.h"
 #include "Mutator.h"
@@ -320,6 +321,33 @@ std::vector<std::string> ReplaySeeds() {
           good + good};
 }
 
+std::vector<std::string> WindowPlacementSeeds() {
+  return {"{\"width\": 1280, \"height\": 720, \"fullscreen\": false}\n",
+          "{\"width\": 1600, \"height\": 900, \"x\": -1920, \"y\": 40, \"fullscreen\": true}\n",
+          "{\"width\": 319, \"height\": 16385}", "{\"width\": 800, \"height\": 600, \"x\": 16385}",
+          "{\"width\": 800.5, \"height\": \"600\"}", "{\"height\": 600}", "[1280, 720]", "not json", "",
+          "{\"width\": 1280, \"height\": 720, \"fullscreen\": 1}", "{\"width\": 99999999999999999999}",
+          "{\"width\": 1280, \"height\": 720, \"pad\": \"" + std::string(5000, 'x') + "\"}"};
+}
+
+std::vector<std::string> KeyBindingsSeeds() {
+  using S = DesktopSettingsTolvik;
+  std::array<S::Binding, S::kActionCount> b;
+  for (int i = 0; i < S::kActionCount; ++i) b[size_t(i)] = S::DefaultBinding(static_cast<S::Action>(i));
+  const std::string defaults = S::Encode(b);
+  std::swap(b[0], b[1]);
+  const std::string swapped = S::Encode(b);
+  // The same key on two actions; a pad button in a key slot.
+  auto twice = b;
+  twice[2].keys[1] = twice[3].keys[0];
+  auto padInKeys = b;
+  padInKeys[4].keys[0] = padInKeys[4].pad;
+  padInKeys[4].pad = eng::KeyCode::None;
+  return {defaults, swapped, S::Encode(twice), S::Encode(padInKeys), defaults.substr(0, defaults.find(';')),
+          "MoveUp=0,0,0", "MoveUp=1,2", "MoveUp=1,2,3,4", "Fly=1,2,3", "MoveUp=-1,0,0", "MoveUp=99999,0,0", ";;",
+          "", Repeat(defaults + ";", 20)};
+}
+
 const Corpus kCorpora[] = {
     {"Json", fuzz::FuzzJson, JsonSeeds, 20},
     {"DateTime", fuzz::FuzzDateTime, DateTimeSeeds, 60},
@@ -337,6 +365,8 @@ const Corpus kCorpora[] = {
     {"AdsConfig", fuzz::FuzzAdsConfig, AdsConfigSeeds, 60},
     {"ReminderRegistry", fuzz::FuzzReminderRegistry, ReminderRegistrySeeds, 30},
     {"Replay", fuzz::FuzzReplay, ReplaySeeds, 200},
+    {"WindowPlacement", fuzz::FuzzWindowPlacement, WindowPlacementSeeds, 60},
+    {"KeyBindings", fuzz::FuzzKeyBindings, KeyBindingsSeeds, 60},
 };
 
 class FuzzCorpus : public ::testing::TestWithParam<Corpus> {

@@ -61,7 +61,15 @@ void FuzzAdsConfig(const uint8_t* data, size_t size) {
 }
 
 void FuzzReminderRegistry(const uint8_t* data, size_t size) {
-  static const fs::path dir = fs::temp_directory_path() / ("hs-fuzz-reminders-" + std::to_string(::getpid()));
+  // The scratch folder goes when the process ends, so runs leave nothing in the temporary folder.
+  static const struct Scratch {
+    fs::path dir = fs::temp_directory_path() / ("hs-fuzz-reminders-" + std::to_string(::getpid()));
+    ~Scratch() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } scratch;
+  const fs::path& dir = scratch.dir;
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir);

@@ -48,6 +48,13 @@ void FuzzReminderRegistry(const uint8_t* data, size_t size);
 // A match replay (autoplay::DecodeReplay): refusals give a one-line reason; an accepted
 // replay encodes back to its bytes with finite inputs and known buttons.
 void FuzzReplay(const uint8_t* data, size_t size);
+// The remembered window placement (app::ReadWindowPlacement): a refusal names the file; an
+// accepted placement is in range and reads back the same once written.
+void FuzzWindowPlacement(const uint8_t* data, size_t size);
+// The stored key bindings (DesktopSettingsTolvik::Decode): a refusal says why and changes
+// nothing; accepted bindings put keys and pad buttons in their slots, no key on two actions,
+// and survive Encode.
+void FuzzKeyBindings(const uint8_t* data, size_t size);
 
 // Tears down the worlds the content and data targets keep between inputs.
 void ReleaseFuzzWorlds();

@@ -7,9 +7,14 @@
 //     "profile-churn: verified ..." or "profile-churn: LOST ..."),
 // and with --recovery, does the same while the game is replacing a damaged store: the
 // store's key index is broken on purpose (every row stays readable), and the game is killed
-// around the moment it moves the damaged file aside.
+// around the moment it moves the damaged file aside; and with --autoplay, kills headless
+// autoplay matches (every playable map, both sides, one data folder) at moments spread over
+// a whole match, start-up and the result's writes included. Autoplay keeps no side log, so
+// after each of those kills the harness checks that the store passes its integrity check,
+// that no key the store held before the match is gone, and that the game never had to move
+// a damaged store aside; a last match runs to its end and must exit normally.
 //
-//   kill-harness --game PATH --work DIR [--kills N] [--recovery N] [--seed S]
+//   kill-harness --game PATH --work DIR [--kills N] [--recovery N] [--autoplay N] [--maps M] [--seed S]
 //
 // Prints one line of figures per phase; exits 0 when nothing was lost or damaged, 1 when
 // something was, 2 on bad arguments or when the game cannot be run at all.
@@ -19,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +47,8 @@ struct Settings {
   fs::path work;
   int kills = 1000;
   int recovery = 0;
+  int autoplay = 0;
+  int maps = 5;  // playable maps the autoplay kills go round
   uint64_t seed = 1;
 };
 
@@ -53,6 +61,9 @@ struct Figures {
   int missingStores = 0;     // no store at all after a kill (recovery runs)
   unsigned long long acknowledged = 0;  // the last acknowledged change
   int killsAfterAside = 0;   // recovery: kills that landed after the damaged store was moved aside
+  int lostKeys = 0;          // autoplay: keys the store held before a match and not after its kill
+  int recoveries = 0;        // autoplay: damaged stores the game had to move aside
+  int matchesEnded = 0;      // autoplay: matches that reached their result before the kill
 };
 
 std::string ReadAll(const fs::path& p) {
@@ -145,14 +156,29 @@ bool BreakIndex(const fs::path& db, std::string* why) {
   return ok;
 }
 
+std::vector<std::string> ChurnArgs(const Settings& s, const fs::path& dataDir, const fs::path& ackLog, long long frames,
+                                   uint64_t seed) {
+  std::vector<std::string> args = {s.game, "--headless", "--quiet", "--mute", "--data-dir", dataDir.string(),
+                                   "--profile-churn", "--ack-log", ackLog.string(), "--seed", std::to_string(seed)};
+  if (frames >= 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
+  return args;
+}
+
+// One headless autoplay match: map `i` modulo the maps, sides taking turns.
+std::vector<std::string> AutoplayArgs(const Settings& s, const fs::path& dataDir, int i, uint64_t seed) {
+  return {s.game, "--headless", "--quiet", "--mute", "--data-dir", dataDir.string(), "--autoplay",
+          "--map", std::to_string(i % s.maps), "--role", (i / s.maps) % 2 ? "seeker" : "hider",
+          "--seed", std::to_string(seed)};
+}
+
 class Game {
  public:
   // Starts the game; its output goes to `log`.
   Game(const Settings& s, const fs::path& dataDir, const fs::path& ackLog, const fs::path& log, long long frames,
-       uint64_t seed) {
-    std::vector<std::string> args = {s.game, "--headless", "--quiet", "--mute", "--data-dir", dataDir.string(),
-                                     "--profile-churn", "--ack-log", ackLog.string(), "--seed", std::to_string(seed)};
-    if (frames >= 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
+       uint64_t seed)
+      : Game(ChurnArgs(s, dataDir, ackLog, frames, seed), log) {}
+  // Any command line; args[0] is the game.
+  Game(std::vector<std::string> args, const fs::path& log) {
     // Gone before the start, so that nothing of an earlier run is read as this one's.
     std::error_code ec;
     fs::remove(log, ec);
@@ -247,7 +273,7 @@ void Print(const char* phase, const Figures& f, int runs) {
 }
 
 bool Bad(const Figures& f) {
-  return f.earlyExits || f.lostFields || f.integrityFailures || f.missingStores;
+  return f.earlyExits || f.lostFields || f.integrityFailures || f.missingStores || f.lostKeys || f.recoveries;
 }
 
 // Kills the running workload N times.
@@ -381,6 +407,98 @@ bool RecoveryRun(const Settings& s, Figures& f) {
   return true;
 }
 
+
+// The keys of the store (read from a copy, as Integrity does); empty when it cannot be read.
+// The reminders' keys ("ALARM_...") are left out: every start clears them and registers the
+// month's reminders again, one per frame, so a kill in between rightly leaves fewer.
+std::vector<std::string> StoredKeys(const fs::path& db) {
+  std::vector<std::string> keys;
+  std::error_code ec;
+  if (!fs::exists(db, ec)) return keys;
+  const fs::path dir = db.parent_path().parent_path() / "keys";
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  const fs::path copy = dir / db.filename();
+  fs::copy_file(db, copy);
+  if (fs::exists(db.string() + "-wal", ec)) fs::copy_file(db.string() + "-wal", copy.string() + "-wal");
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(copy.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT key FROM prefs WHERE key NOT LIKE 'ALARM\\_%' ESCAPE '\\' ORDER BY key;", -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW) keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(h);
+  fs::remove_all(dir, ec);
+  return keys;
+}
+
+// Kills headless autoplay matches N times on one data folder.
+bool AutoplayRun(const Settings& s, Figures& f) {
+  const fs::path dir = s.work / "autoplay", data = dir / "data", log = dir / "match.log";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(data);
+  // A whole match, run to its end, sets the range of kill moments and gives the first keys.
+  double match = 0;
+  {
+    Game g(AutoplayArgs(s, data, 0, s.seed), log);
+    const int rc = g.Wait();
+    match = g.Elapsed();
+    if (rc != 0) {
+      std::fprintf(stderr, "autoplay: a whole match exited %d; its output:\n%s\n", rc, ReadAll(log).c_str());
+      return false;
+    }
+  }
+  std::printf("autoplay: a whole match takes %.2f s; kills fall in the first %.2f s\n", match, match * 1.1);
+  std::mt19937_64 rng(s.seed ^ 0xa0761d6478bd642fULL);
+  std::uniform_real_distribution<double> when(0, match * 1.1);
+  std::vector<std::string> keys = StoredKeys(data / "prefs.db");
+  for (int i = 0; i < s.autoplay; ++i) {
+    const fs::path runLog = dir / ("match-" + std::to_string(i % 2) + ".log");
+    Game g(AutoplayArgs(s, data, i + 1, s.seed + uint64_t(i) + 1), runLog);
+    const double at = when(rng);
+    while (g.Running() && g.Elapsed() < at) Sleep(0.001);
+    if (!g.Running()) {
+      if (const int rc = g.Wait(); rc != 0) {
+        ++f.earlyExits;
+        std::fprintf(stderr, "autoplay %d: the match exited %d; its output:\n%s\n", i, rc, ReadAll(runLog).c_str());
+      } else {
+        ++f.matchesEnded;
+      }
+    } else {
+      g.Kill();
+      ++f.kills;
+    }
+    if (std::string r = Integrity(data / "prefs.db"); r != "ok") {
+      ++f.integrityFailures;
+      std::fprintf(stderr, "autoplay %d: the store fails its integrity check: %s\n", i, r.c_str());
+    }
+    if (AsideExists(data)) {
+      ++f.recoveries;
+      std::fprintf(stderr, "autoplay %d: the game moved a damaged store aside; its output:\n%s\n", i,
+                   ReadAll(runLog).c_str());
+      for (auto& e : fs::directory_iterator(data, ec))
+        if (e.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0) fs::rename(e.path(), dir / e.path().filename(), ec);
+    }
+    std::vector<std::string> now = StoredKeys(data / "prefs.db");
+    for (const std::string& k : keys)
+      if (!std::binary_search(now.begin(), now.end(), k)) {
+        ++f.lostKeys;
+        std::fprintf(stderr, "autoplay %d: the key %s is gone\n", i, k.c_str());
+      }
+    keys = std::move(now);
+    if (f.lostKeys + f.integrityFailures + f.earlyExits + f.recoveries > 20) break;
+  }
+  // The next start after the last kill plays a whole match from that store.
+  Game g(AutoplayArgs(s, data, s.autoplay + 1, s.seed + uint64_t(s.autoplay) + 1), log);
+  if (const int rc = g.Wait(); rc != 0 || AsideExists(data)) {
+    ++f.earlyExits;
+    std::fprintf(stderr, "autoplay: the match after the last kill exited %d; its output:\n%s\n", rc, ReadAll(log).c_str());
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -398,14 +516,16 @@ int main(int argc, char** argv) {
     else if (a == "--work") s.work = next();
     else if (a == "--kills") s.kills = std::atoi(next().c_str());
     else if (a == "--recovery") s.recovery = std::atoi(next().c_str());
+    else if (a == "--autoplay") s.autoplay = std::atoi(next().c_str());
+    else if (a == "--maps") s.maps = std::atoi(next().c_str());
     else if (a == "--seed") s.seed = std::strtoull(next().c_str(), nullptr, 10);
     else {
-      std::fprintf(stderr, "usage: kill-harness --game PATH --work DIR [--kills N] [--recovery N] [--seed S]\n");
+      std::fprintf(stderr, "usage: kill-harness --game PATH --work DIR [--kills N] [--recovery N] [--autoplay N] [--maps M] [--seed S]\n");
       return 2;
     }
   }
-  if (s.game.empty() || s.work.empty() || s.kills < 0 || s.recovery < 0) {
-    std::fprintf(stderr, "usage: kill-harness --game PATH --work DIR [--kills N] [--recovery N] [--seed S]\n");
+  if (s.game.empty() || s.work.empty() || s.kills < 0 || s.recovery < 0 || s.autoplay < 0 || s.maps < 1) {
+    std::fprintf(stderr, "usage: kill-harness --game PATH --work DIR [--kills N] [--recovery N] [--autoplay N] [--maps M] [--seed S]\n");
     return 2;
   }
   s.game = fs::absolute(s.game).string();
@@ -421,6 +541,14 @@ int main(int argc, char** argv) {
     Figures f;
     if (!RecoveryRun(s, f)) return 2;
     Print("recovery", f, 1);
+    bad |= Bad(f);
+  }
+  if (s.autoplay > 0) {
+    Figures f;
+    if (!AutoplayRun(s, f)) return 2;
+    std::printf("autoplay: %d kills, %d matches ended before their kill, %d early exits, %d integrity failures, "
+                "%d lost keys, %d damaged stores moved aside\n",
+                f.kills, f.matchesEnded, f.earlyExits, f.integrityFailures, f.lostKeys, f.recoveries);
     bad |= Bad(f);
   }
   return bad ? 1 : 0;
