@@ -241,7 +241,7 @@ TEST(ResultsWindow, MatchesEndInEveryPopupPathAndEachPopupIsPhotographed) {
     }
 
     // 1. A hider outlasts the clock: the win popup; its video pays the arrow's multiple.
-    ASSERT_TRUE(w.PlayMatch(Team::Hider));
+    ASSERT_TRUE(w.PlayMatch(Team::Hider)) << w.failure;
     int coins = profile->NumCoin();
     w.CutClock();
     ASSERT_TRUE(w.Until([&] { return w.Showing(UIConfigTolvik::Win); }, 10))

@@ -91,18 +91,7 @@ void LoseCoinPopupControllerTolvik::OnVideoButtonClick() {
   });
 }
 
-void LoseCoinPopupControllerTolvik::WaitClosePopup() {
-  isAnimRuning = true;
-  auto leave = [this] {
-    isAnimRuning = false;
-    results::LeaveToHome(*this);
-  };
-  if (!effect) {
-    leave();
-    return;
-  }
-  effect->ClosePopup(leave);
-}
+void LoseCoinPopupControllerTolvik::WaitClosePopup() { results::SlideOutToHome(*this); }
 
 void LoseCoinPopupControllerTolvik::OnNoThanksButtonClick() {
   if (isAnimRuning) return;

@@ -5,11 +5,26 @@
 #include "game/data/GameplayConstantTolvik.h"
 #include "game/data/MapDatabaseTolvik.h"
 #include "game/match/GameManagerTolvik.h"
+#include "game/ui/framework/BasePopupMenu.h"
 #include "game/ui/framework/BaseUIMenu.h"
 #include "game/ui/framework/CanvasManager.h"
+#include "game/ui/framework/PopupEffectControllerTolvik.h"
 #include "game/ui/framework/UIConfigTolvik.h"
 
 namespace results {
+
+void SlideOutToHome(API::UI::BasePopupMenu& popup) {
+  popup.isAnimRuning = true;
+  auto leave = [&popup] {
+    popup.isAnimRuning = false;
+    LeaveToHome(popup);
+  };
+  if (!popup.effect) {
+    leave();
+    return;
+  }
+  popup.effect->ClosePopup(leave);
+}
 
 void LeaveToHome(API::UI::BaseUIMenu& popup) {
   if (auto* gm = GameManagerTolvik::Ins) gm->OnLeaveGame();

@@ -5,6 +5,7 @@
 
 namespace API::UI {
 class BaseUIMenu;
+class BasePopupMenu;
 }
 
 namespace results {
@@ -13,6 +14,9 @@ namespace results {
 // ends and its world is cleared, Home opens with the menu music, the HUD closes and `popup`
 // hides.
 void LeaveToHome(API::UI::BaseUIMenu& popup);
+// The win and consolation popups' way out once their reward is paid: taps stop, the panel
+// slides out (at once without an effect) and then LeaveToHome runs.
+void SlideOutToHome(API::UI::BasePopupMenu& popup);
 // The current map's name as analytics values carry it ("Cozy_House"); empty without a match.
 std::string MapLogName();
 void PlayButtonSound();

@@ -172,18 +172,7 @@ void WinPopupControllerTolvik::OnVideoButtonClick() {
   });
 }
 
-void WinPopupControllerTolvik::WaitClosePopup() {
-  isAnimRuning = true;
-  auto leave = [this] {
-    isAnimRuning = false;
-    results::LeaveToHome(*this);
-  };
-  if (!effect) {
-    leave();
-    return;
-  }
-  effect->ClosePopup(leave);
-}
+void WinPopupControllerTolvik::WaitClosePopup() { results::SlideOutToHome(*this); }
 
 void WinPopupControllerTolvik::OnNoThanksButtonClick() {
   if (isAnimRuning) return;
