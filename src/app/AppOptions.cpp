@@ -66,7 +66,8 @@ std::string UsageText() {
          "  --role hider|seeker  with --map or --blueprint: the side to play (default hider)\n"
          "  --blueprint FILE     check a map blueprint of your own (docs/MAPS.md) and play it as the\n"
          "                       catalogue map its \"mapName\" names; problems are listed as\n"
-         "                       FILE: /path: what is wrong (exit 2)\n"
+         "                       FILE: /path: what is wrong (exit 2); with --simulate its matches\n"
+         "                       are measured instead of the catalogue's maps\n"
          "  --gallery            show every skin with its parts and hammer, and every room object\n"
          "  --width W --height H window size (default 1280 x 720)\n"
          "  --safe-area L,B,R,T  simulate a phone's notch and bars: pixels covered at the left, bottom,\n"
@@ -339,9 +340,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       return conflict("--seed and --seeds cannot go together: both choose the seeds");
     }
     if (o.autoplay || !o.replayPath.empty() || !o.script.empty() || !sceneFlag.empty() || o.profileChurn ||
-        o.screenshotEvery > 0 || !o.screenshot.empty() || !o.blueprint.empty())
+        o.screenshotEvery > 0 || !o.screenshot.empty())
       return conflict("--simulate plays headless autoplay matches of its own: not with --autoplay, --record, "
-                      "--replay, --script, --scene, --gallery, --profile-churn, --blueprint or screenshots");
+                      "--replay, --script, --scene, --gallery, --profile-churn or screenshots");
     return o;
   }
   if (o.jobs > 0) return conflict("--jobs only applies with --simulate");

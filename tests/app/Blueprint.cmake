@@ -1,5 +1,6 @@
 # A player's own blueprint through the real executable: a good one is played headless to
-# the end of its match, broken ones are refused with every problem named and nothing played.
+# the end of its match and measured by --simulate, broken ones are refused by both with every
+# problem named and nothing played.
 #   cmake -DHIDESEEK=<exe> -DWORK=<fresh folder> -DHOUSE=<content/Maps/House.json> -P Blueprint.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -31,6 +32,18 @@ foreach(want "plays as map 0: build index [0-9]+ is Scenes/UserMapMyHouse instea
   endif()
 endforeach()
 
+# Measured by --simulate like a catalogue map: one seeker match, its row named after the
+# blueprint and the map it stands in for.
+execute_process(
+  COMMAND "${HIDESEEK}" --simulate 1 --blueprint "${WORK}/MyHouse.json" --role seeker --seed 7 --jobs 1
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "--simulate with the good blueprint exited with ${rc}:\n${out}\n${err}")
+endif()
+if(NOT out MATCHES "MyHouse \\(as Cozy House\\)" OR NOT out MATCHES "1 matches in")
+  message(FATAL_ERROR "--simulate with the good blueprint printed no row for it:\n${out}\n${err}")
+endif()
+
 # Broken ones: exit 2, each problem as "file: /path: what", and no scene.
 string(REPLACE "\"startRoom\"" "\"startRoomX\"" noStart "${mine}")
 string(REPLACE "\"name\": \"MyHouse\"" "\"name\": \"../Evil\"" badName "${mine}")
@@ -56,5 +69,14 @@ foreach(case "NoStart.json;/startRoom: missing" "BadName.json;/name: use letters
   file(GLOB written "${WORK}/bad-data/blueprints/Scenes/*")
   if(written)
     message(FATAL_ERROR "${name}: a scene was written for a broken blueprint: ${written}")
+  endif()
+  # --simulate refuses it the same way, before any match is started.
+  execute_process(
+    COMMAND "${HIDESEEK}" --simulate 1 --blueprint "${WORK}/${name}" --jobs 1
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(FIND "${err}" "${WORK}/${name}: " at)
+  string(FIND "${err}" "${expect}" hit)
+  if(NOT rc EQUAL 2 OR at LESS 0 OR hit LESS 0 OR NOT err MATCHES "nothing was played" OR out MATCHES "matches in")
+    message(FATAL_ERROR "--simulate with ${name}: exit ${rc}, expected 2 with '${WORK}/${name}: ...${expect}...':\n${out}\n${err}")
   endif()
 endforeach()

@@ -361,5 +361,32 @@ TEST_F(NavigationTest, ArrowsMoveTheFocusReturnPressesEscapeGoesBack) {
   EXPECT_GT(l.back().color.r, 0.9f);
 }
 
+TEST_F(NavigationTest, TabGoesThroughTheControlsInReadingOrderAndShiftTabBack) {
+  // A second row under the first; its button lies left of the first row's last.
+  auto* canvas = static_cast<RectTransform*>(buttons[0]->transform()->parent());
+  RectTransform* low = MakeRect("Low", canvas, {-100, -250, 200, 80});
+  low->gameObject()->AddComponent<Button>()->onClick.AddListener([this] { clicks.push_back(3); });
+  // A control a few pixels off the first row's line still reads as part of it.
+  auto* b1 = buttons[1]->gameObject()->GetComponent<RectTransform>();
+  b1->SetAnchoredPosition(b1->anchoredPosition() + Vector2{0, 12});
+  tw_.Step();
+  const std::vector<GameObject*> order = {buttons[0]->gameObject(), buttons[1]->gameObject(), buttons[2]->gameObject(),
+                                          low->gameObject()};
+  for (GameObject* want : order) {
+    Key(KeyCode::Tab);
+    EXPECT_EQ(events().focused(), want) << (events().focused() ? events().focused()->name() : "none");
+  }
+  Key(KeyCode::Tab);  // round again
+  EXPECT_EQ(events().focused(), order[0]);
+  input().PushKey(KeyCode::LeftShift, true);
+  Key(KeyCode::Tab);
+  EXPECT_EQ(events().focused(), order[3]);
+  Key(KeyCode::Tab);
+  EXPECT_EQ(events().focused(), order[2]);
+  input().PushKey(KeyCode::LeftShift, false);
+  Key(KeyCode::Return);
+  EXPECT_EQ(clicks, (std::vector<int>{2}));
+}
+
 }  // namespace
 }  // namespace eng::test

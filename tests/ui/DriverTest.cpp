@@ -67,6 +67,20 @@ TEST_F(DemoMenuTest, AlternativePathsTakeTheActiveOne) {
   EXPECT_FALSE(Run("wait-visible UICanvas/DemoMenu/Panel/PlayButton|UICanvas/DemoMenu/Panel/NoSuchButton 0.3"));
 }
 
+// "focus" reaches a control with the keys alone, and Return presses it; what cannot take
+// the focus is reported once the ring has come round.
+TEST_F(DemoMenuTest, TheFocusStepMovesTheRingByKeysOnly) {
+  ASSERT_TRUE(Run("focus UICanvas/DemoMenu/Panel/PlayButton\nkey Return\nwait 0.1\n"
+                  "focus UICanvas/DemoMenu/Panel/ShopButton\nkey Return\n"))
+      << driver.failure();
+  EXPECT_EQ(controller->playClicks, 1);
+  EXPECT_EQ(world().GetService<UiSystem>()->events().focused(), menu->transform()->Find("Panel/ShopButton")->gameObject());
+  // A greyed button takes no focus, so the ring never gets there.
+  EXPECT_FALSE(Run("focus UICanvas/DemoMenu/Panel/RankedButton"));
+  EXPECT_NE(driver.failure().find("the focus did not reach UICanvas/DemoMenu/Panel/RankedButton in "), std::string::npos)
+      << driver.failure();
+}
+
 TEST_F(DemoMenuTest, AFailedStepNamesItselfAndListsWhatIsVisible) {
   EXPECT_FALSE(Run("tap UICanvas/DemoMenu/Panel/PlayButton\ntap UICanvas/DemoMenu/Panel/NoSuchButton\n"));
   EXPECT_EQ(driver.failedStep(), 2);
@@ -95,7 +109,8 @@ TEST(UiDriverParse, RejectsBadLinesWithTheirNumber) {
                  Case{"\n\njump A", "test:3: unknown step \"jump\""}, Case{"type A \"open", "test:1: a quote is not closed"},
                  Case{"drag A 1", "test:1: \"drag\" takes 3-4 arguments"}, Case{"type A b now", "test:1: the third argument"},
                  Case{"key Shift", "test:1: key takes a letter"}, Case{"key E soon", "test:1: the key's hold time"},
-                 Case{"wait-text A \"x\" soon", "test:1: the timeout must be"}}) {
+                 Case{"wait-text A \"x\" soon", "test:1: the timeout must be"},
+                 Case{"focus A Space", "test:1: focus moves with Tab"}}) {
     std::vector<UiStep> steps;
     std::string err;
     EXPECT_FALSE(UiDriver::Parse(c.script, "test", &steps, &err)) << c.script;

@@ -5,6 +5,10 @@
 
 #include "HudTestSupport.h"
 #include "engine/input/Input.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "game/api/DesktopSettingsTolvik.h"
+#include "game/characters/TeamLookTolvik.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -279,4 +283,73 @@ TEST(ResultPopups, DecliningLeavesTheMatchForHome) {
     EXPECT_EQ(profile->MapSaveData[kHouse].NumLose, losses + (lose ? 1 : 0));
     EXPECT_EQ(profile->MapSaveData[kHouse].NumWin, wins + (lose ? 0 : 1));
   }
+}
+
+// The colour-blind look on the HUD's team chips and on the markers in the world: each team a
+// shape of its own as well as a safe colour, the markers in the colour of what they point at,
+// all following the setting in the middle of a match and going back to the authored look.
+TEST(GameplayHud, ColourBlindModeGivesTheChipsAndMarkersShapesAndSafeColours) {
+  // The looks themselves: apart in shape and in colour in the safe palette, one shape for
+  // both teams in the normal look.
+  EXPECT_STRNE(TeamLook(Team::Hider, true).badge, TeamLook(Team::Seeker, true).badge);
+  EXPECT_STREQ(TeamLook(Team::Hider, false).badge, TeamLook(Team::Seeker, false).badge);
+  EXPECT_NE(TeamLook(Team::Hider, true).color, TeamLook(Team::Seeker, true).color);
+  EXPECT_STRNE(GoalLook(true).shape, TeamLook(Team::Hider, true).shape);
+  EXPECT_STRNE(GoalLook(true).shape, TeamLook(Team::Seeker, true).shape);
+
+  HudWorld hw(4);
+  auto* hud = StartWith(hw, Team::Seeker);
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(ToTheHunt(hw));
+  ASSERT_NE(hud->hiderBadge, nullptr);
+  ASSERT_NE(hud->seekerBadge, nullptr);
+  const auto hiderSprite = hud->hiderBadge->sprite, seekerSprite = hud->seekerBadge->sprite;
+  const eng::Color hiderColour = hud->hiderBadge->color, seekerColour = hud->seekerBadge->color;
+  // A goal marker (an item's) and a team marker (the booster's arrow over a hider bot).
+  eng::GameObject* item = hw.mw.world().Instantiate("Prefabs/Match/CollectItem");
+  ASSERT_NE(item, nullptr);
+  eng::GameObject* marker = item->transform()->Find("Marker")->gameObject();
+  marker->SetActive(true);
+  auto* markerRenderer = marker->GetComponent<eng::Renderer>();
+  ASSERT_NE(markerRenderer, nullptr);
+  const eng::Color markerColour = markerRenderer->sharedMaterial()->color;
+  // A team marker, as the show-hider booster's arrow over a hider bot is made.
+  eng::GameObject* arrow = hw.mw.world().CreateGameObject("BoosterArrow");
+  arrow->SetActive(false);
+  auto* arrowRenderer = arrow->AddComponent<eng::MeshRenderer>();
+  auto red = std::make_shared<eng::Material>();
+  red->color = eng::Color{1, 0.23f, 0.42f, 1};
+  arrowRenderer->set_sharedMaterial(red);
+  arrow->AddComponent<MarkerLookTolvik>()->kind = MarkerLookTolvik::Kind::Hider;
+  arrow->SetActive(true);
+  const eng::Color arrowColour = arrowRenderer->sharedMaterial()->color;
+  hw.mw.test().Step();
+
+  DesktopSettingsTolvik* settings = DesktopSettingsTolvik::Get(hw.mw.world());
+  ASSERT_NE(settings, nullptr);
+  settings->SetColorBlind(true);
+  auto& res = hw.mw.world().resources();
+  EXPECT_EQ(hud->hiderBadge->sprite, res.Load<eng::Sprite>(TeamLook(Team::Hider, true).badge));
+  EXPECT_EQ(hud->seekerBadge->sprite, res.Load<eng::Sprite>("UI/Sprites/Triangle"));
+  EXPECT_NE(hud->seekerBadge->sprite, nullptr) << "the triangle sprite is not in the content";
+  EXPECT_EQ(hud->hiderBadge->color, TeamLook(Team::Hider, true).color);
+  EXPECT_EQ(hud->seekerBadge->color, TeamLook(Team::Seeker, true).color);
+  const eng::Color goal = GoalLook(true).color, hider = TeamLook(Team::Hider, true).color;
+  EXPECT_EQ(markerRenderer->sharedMaterial()->color, (eng::Color{goal.r, goal.g, goal.b, markerColour.a}));
+  EXPECT_EQ(arrowRenderer->sharedMaterial()->color, (eng::Color{hider.r, hider.g, hider.b, arrowColour.a}));
+
+  settings->SetColorBlind(false);
+  EXPECT_EQ(hud->hiderBadge->sprite, hiderSprite);
+  EXPECT_EQ(hud->seekerBadge->sprite, seekerSprite);
+  EXPECT_EQ(hud->hiderBadge->color, hiderColour);
+  EXPECT_EQ(hud->seekerBadge->color, seekerColour);
+  EXPECT_EQ(markerRenderer->sharedMaterial()->color, markerColour);
+  EXPECT_EQ(arrowRenderer->sharedMaterial()->color, arrowColour);
+
+  // A marker shown while the mode is on takes the look at once.
+  marker->SetActive(false);
+  settings->SetColorBlind(true);
+  marker->SetActive(true);
+  EXPECT_EQ(markerRenderer->sharedMaterial()->color, (eng::Color{goal.r, goal.g, goal.b, markerColour.a}));
+  settings->SetColorBlind(false);
 }

@@ -313,6 +313,31 @@ int main(int argc, char** argv) {
     FillRound(im, 0, 0, 128, 128, 64, 1, 1);
     ok = SaveSprite(im, sp, "Circle", 0, 0, 0, 0) && ok;
   }
+  {  // Triangle: a seeker's badge in the colour-blind look (pointing up).
+    Image im(128, 128);
+    const float ax = 64, ay = 6, bx = 124, by = 118, cx = 4, cy = 118;
+    auto edge = [](float px, float py, float x0, float y0, float x1, float y1) {  // > 0 outside
+      float nx = y1 - y0, ny = x0 - x1, len = std::sqrt(nx * nx + ny * ny);
+      return ((px - x0) * nx + (py - y0) * ny) / len;
+    };
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        float px = x + 0.5f, py = y + 0.5f;
+        float d = std::max({edge(px, py, ax, ay, bx, by), edge(px, py, bx, by, cx, cy), edge(px, py, cx, cy, ax, ay)});
+        im.Over(x, y, 1, 1, 1, std::clamp(0.5f - d, 0.0f, 1.0f));
+      }
+    ok = SaveSprite(im, sp, "Triangle", 0, 0, 0, 0) && ok;
+  }
+  {  // Diamond: what the player is sent to, in the colour-blind look.
+    Image im(128, 128);
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        float dx = std::fabs(x + 0.5f - 64), dy = std::fabs(y + 0.5f - 64);
+        float d = (dx + dy - 62) / std::sqrt(2.0f);
+        im.Over(x, y, 1, 1, 1, std::clamp(0.5f - d, 0.0f, 1.0f));
+      }
+    ok = SaveSprite(im, sp, "Diamond", 0, 0, 0, 0) && ok;
+  }
   {  // Backdrop: a vertical gradient, light at the top, tinted by the screen's colour.
     Image im(8, 256);
     for (int y = 0; y < 256; ++y) {

@@ -16,7 +16,10 @@
 #include <string>
 #include <thread>
 
+#include "AutoplayRun.h"
 #include "SimStats.h"
+#include "UserBlueprint.h"
+#include "engine/core/Log.h"
 #include "engine/core/Loop.h"
 #include "game/autoplay/MatchSummary.h"
 
@@ -70,12 +73,16 @@ std::string SelfPath() {
   return ec ? std::string("hideseek") : p.string();
 }
 
-bool Spawn(const std::string& exe, const Job& job, Worker* w) {
+// A worker plays catalogue map `job.map`, or the player's blueprint when `blueprint` is set
+// (it checks the file again and writes the scene into its own data folder).
+bool Spawn(const std::string& exe, const Job& job, const std::string& blueprint, Worker* w) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   std::vector<std::string> args = {exe,      "--autoplay", "--headless", "--quiet",      "--mute", "--json",
-                                   "--no-analytics", "--map", std::to_string(job.map), "--role",
-                                   job.hider ? "hider" : "seeker", "--seed", std::to_string(job.seed)};
+                                   "--no-analytics"};
+  if (blueprint.empty()) args.insert(args.end(), {"--map", std::to_string(job.map)});
+  else args.insert(args.end(), {"--blueprint", blueprint});
+  args.insert(args.end(), {"--role", job.hider ? "hider" : "seeker", "--seed", std::to_string(job.seed)});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -115,7 +122,32 @@ int RunSimulation(const AppOptions& o, const std::vector<fs::path>& roots) {
     return eng::ExitCode::BrokenContent;
   }
   std::vector<int> maps;
-  if (o.map >= 0) {
+  // A player's blueprint is checked once here, as a match would check it, and measured in
+  // place of the catalogue map it stands in for.
+  std::string blueprint;
+  if (!o.blueprint.empty()) {
+    std::error_code ec;
+    blueprint = fs::absolute(o.blueprint, ec).string();
+    if (ec) blueprint = o.blueprint;
+    auto scratch = TempDataDir::Make(&error);
+    if (!scratch) {
+      std::fprintf(stderr, "hideseek: %s\n", error.c_str());
+      return eng::ExitCode::DataFolderUnusable;
+    }
+    std::vector<std::string> problems;
+    auto user = BuildUserBlueprint(o.blueprint, roots, scratch->path(), &problems);
+    if (!user) {
+      for (const std::string& p : problems) std::fprintf(stderr, "%s\n", eng::Log::Bounded(p).c_str());
+      std::fprintf(stderr, "hideseek: --blueprint %s: %zu problem(s); nothing was played\n",
+                   eng::Log::Bounded(eng::Quoted(o.blueprint)).c_str(), problems.size());
+      return eng::ExitCode::BadArguments;
+    }
+    for (const std::string& w : user->warnings) std::fprintf(stderr, "warning: %s\n", eng::Log::Bounded(w).c_str());
+    const std::string stem = fs::path(user->scenePath).filename().string();  // UserMap<name>
+    const std::string standsFor = names.count(user->mapIndex) ? names[user->mapIndex] : "map " + std::to_string(user->mapIndex);
+    names = {{user->mapIndex, stem.substr(std::string("UserMap").size()) + " (as " + standsFor + ")"}};
+    maps.push_back(user->mapIndex);
+  } else if (o.map >= 0) {
     if (!names.count(o.map)) {
       std::fprintf(stderr, "hideseek: --map %d: no playable map with that number (the table has %zu playable)\n", o.map,
                    names.size());
@@ -143,7 +175,7 @@ int RunSimulation(const AppOptions& o, const std::vector<fs::path>& roots) {
   while (!queue.empty() || !running.empty()) {
     while (!queue.empty() && int(running.size()) < jobs) {
       Worker w;
-      if (!Spawn(exe, queue.front(), &w)) {
+      if (!Spawn(exe, queue.front(), blueprint, &w)) {
         failures.push_back("cannot start a worker process (" + exe + ")");
         queue.pop_front();
         continue;
@@ -180,8 +212,8 @@ int RunSimulation(const AppOptions& o, const std::vector<fs::path>& roots) {
       } else {
         failures.push_back(what + ": " + (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                                              : "killed by signal " + std::to_string(WTERMSIG(status))) +
-                           (why.empty() ? "" : " (" + why + ")") + "; rerun it with: hideseek --autoplay --headless --map " +
-                           std::to_string(w.job.map) + " --role " + (w.job.hider ? "hider" : "seeker") + " --seed " +
+                           (why.empty() ? "" : " (" + why + ")") + "; rerun it with: hideseek --autoplay --headless " +
+                           (blueprint.empty() ? "--map " + std::to_string(w.job.map) : "--blueprint " + blueprint) + " --role " + (w.job.hider ? "hider" : "seeker") + " --seed " +
                            std::to_string(w.job.seed));
       }
       running.erase(running.begin() + long(i));

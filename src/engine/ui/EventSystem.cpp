@@ -289,6 +289,38 @@ bool EventSystem::MoveFocus(Vector2 dir) {
   return best != nullptr;
 }
 
+bool EventSystem::CycleFocus(bool backwards) {
+  std::vector<GameObject*> all = FocusCandidates();
+  if (all.empty()) {
+    focused_.reset();
+    return false;
+  }
+  struct Place {
+    GameObject* go;
+    Rect r;
+  };
+  std::vector<Place> order;
+  for (GameObject* go : all) order.push_back({go, go->GetComponent<RectTransform>()->worldRect()});
+  // Rows from the top (y grows upwards): a control whose centre lies within the height of the
+  // row's first control joins that row; each row reads from the left.
+  std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) { return a.r.center().y > b.r.center().y; });
+  for (size_t row = 0; row < order.size();) {
+    const Rect first = order[row].r;
+    size_t end = row + 1;
+    while (end < order.size() && first.center().y - order[end].r.center().y < first.height * 0.5f) ++end;
+    std::stable_sort(order.begin() + long(row), order.begin() + long(end),
+                     [](const Place& a, const Place& b) { return a.r.center().x < b.r.center().x; });
+    row = end;
+  }
+  const auto at = std::find_if(order.begin(), order.end(), [&](const Place& p) { return p.go == focused_.get(); });
+  const long n = static_cast<long>(order.size());
+  long next;
+  if (at == order.end()) next = backwards ? n - 1 : 0;
+  else next = ((at - order.begin()) + (backwards ? n - 1 : 1)) % n;
+  focused_ = order[size_t(next)].go;
+  return true;
+}
+
 bool EventSystem::PressFocused() { return Click(focused_.get()); }
 
 bool EventSystem::Click(GameObject* go) {
@@ -330,6 +362,7 @@ void EventSystem::ProcessNavigation(Input& in) {
                         {K::RightArrow, K::GamepadDpadRight, {1, 0}}};
   for (const Step& s : steps)
     if (in.GetKeyDown(s.a) || in.GetKeyDown(s.b)) MoveFocus(s.dir);
+  if (in.GetKeyDown(K::Tab)) CycleFocus(in.GetKey(K::LeftShift) || in.GetKey(K::RightShift));
   if ((in.GetKeyDown(K::Return) && !alt) || in.GetKeyDown(K::GamepadSouth)) {
     if (!PressFocused()) MoveFocus({0, 0});
   }

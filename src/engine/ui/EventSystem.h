@@ -54,8 +54,8 @@ class EventSystem {
   static constexpr int kHoverPointerId = -100;
 
   // ---- keyboard and gamepad navigation -------------------------------------------------------
-  // Arrow keys and the D-pad move the focus to the nearest control in that direction,
-  // Return / Enter and the pad's south button (A) press the focused one, Escape and the
+  // Arrow keys and the D-pad move the focus to the nearest control in that direction, Tab
+  // and Shift+Tab to the next and previous one in reading order, Return / Enter and the pad's south button (A) press the focused one, Escape and the
   // pad's east button (B) or Start go back. The focus is drawn as a ring around the control.
   // Controls that can take the focus: visible, interactable buttons that are on top at
   // their centre (a popup's blocker keeps the screens below it out of reach).
@@ -64,6 +64,11 @@ class EventSystem {
   // Moves the focus one step in `dir` (x right, y up); with no focus yet takes the control
   // nearest the screen's centre. False when nothing can take the focus.
   bool MoveFocus(Vector2 dir);
+  // Moves the focus to the next control in reading order (rows from the top, each row from
+  // the left), or the previous one with `backwards`; past the last it starts again at the
+  // first. With no focus yet takes the first (the last backwards). False when nothing can
+  // take the focus.
+  bool CycleFocus(bool backwards = false);
   // Presses the focused control as a tap would (a click on it). False without one.
   bool PressFocused();
   // Presses `go` as a tap at its centre would (down, up, click), whatever is over it.

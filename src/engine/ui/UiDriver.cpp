@@ -71,7 +71,7 @@ struct Arity {
 const Arity kSteps[] = {{"tap", 1, 1},          {"type", 2, 3},           {"drag", 3, 4},
                         {"wait", 1, 1},         {"wait-visible", 1, 2},   {"screenshot", 1, 1},
                         {"assert-visible", 1, 1}, {"assert-hidden", 1, 1}, {"assert-text", 2, 2},
-                        {"key", 1, 2},          {"wait-text", 2, 3}};
+                        {"key", 1, 2},          {"wait-text", 2, 3},      {"focus", 1, 2}};
 
 // A key of the script's "key" step: a letter or digit, or one of the names below.
 bool KeyOfName(const std::string& name, KeyCode* out) {
@@ -112,12 +112,14 @@ std::string CheckStep(const std::vector<std::string>& t) {
         return "drag takes PATH DX DY [SECONDS] with numbers";
       KeyCode k;
       if (t[0] == "key" && !KeyOfName(t[1], &k))
-        return "key takes a letter or Space, Return, Escape, Up, Down, Left, Right, Mouse1";
+        return "key takes a letter or digit, F1-F12, Space, Return, Escape, Tab, Backspace, Up, Down, Left, Right, Mouse1";
       if (t[0] == "key" && n == 2 && !IsNumber(t[2], &v)) return "the key's hold time must be a number of seconds";
+      if (t[0] == "focus" && n == 2 && t[2] != "Tab" && t[2] != "Up" && t[2] != "Down" && t[2] != "Left" && t[2] != "Right")
+        return "focus moves with Tab, Up, Down, Left or Right";
       if (t[0] == "type" && n == 3 && t[3] != "submit") return "the third argument of type can only be \"submit\"";
       return "";
     }
-  return "unknown step \"" + t[0] + "\" (tap, type, drag, key, wait, wait-visible, wait-text, screenshot, assert-visible, assert-hidden, assert-text)";
+  return "unknown step \"" + t[0] + "\" (tap, type, drag, key, focus, wait, wait-visible, wait-text, screenshot, assert-visible, assert-hidden, assert-text)";
 }
 }  // namespace
 
@@ -328,6 +330,19 @@ bool UiDriver::StartStep() {
     in->PushKey(k, true);
     return false;
   }
+  if (s.action == "focus") {
+    if (!ui) return Fail("the UI module is not running");
+    if (!world_.GetService<Input>()) return Fail("the input module is not running");
+    GameObject* go = FindByPath(world_, a[0]);
+    if (!go) return Fail("no object at " + a[0]);
+    if (!ui->IsVisible(go)) return Fail(a[0] + " is not visible");
+    KeyCode k = KeyCode::Tab;
+    if (a.size() > 1) KeyOfName(a[1], &k);
+    keyCode_ = static_cast<int>(k);
+    presses_ = 0;
+    phase_ = 0;
+    return ui->events().focused() == go;
+  }
   if (s.action == "wait") {
     duration_ = std::stod(a[0]);
     return duration_ <= 0;
@@ -432,6 +447,29 @@ bool UiDriver::ContinueStep() {
       return false;
     }
     return true;
+  }
+  if (s.action == "focus") {
+    // Each press is held a frame and seen released a frame later, then the focus is read.
+    Input* in = world_.GetService<Input>();
+    GameObject* go = FindByPath(world_, a[0]);
+    if (!in || !ui || !go || !ui->IsVisible(go)) return Fail(a[0] + " went away");
+    if (phase_ == 1) {
+      in->PushKey(static_cast<KeyCode>(keyCode_), false);
+      phase_ = 2;
+      return false;
+    }
+    if (phase_ == 2 && ui->events().focused() == go) return true;
+    // Once round every control that takes the focus, and once more to get onto the first.
+    const int limit = static_cast<int>(ui->events().FocusCandidates().size()) + 1;
+    if (presses_ >= limit) {
+      GameObject* on = ui->events().focused();
+      return Fail("the focus did not reach " + a[0] + " in " + std::to_string(presses_) + " presses; it is on " +
+                  (on ? PathOf(on) : std::string("nothing")));
+    }
+    in->PushKey(static_cast<KeyCode>(keyCode_), true);
+    ++presses_;
+    phase_ = 1;
+    return false;
   }
   if (s.action == "wait") return Now() - t0_ >= duration_ - 1e-9;
   if (s.action == "wait-visible") {

@@ -9,6 +9,9 @@
 //                                  reads touches from (a touch pad), if nothing covers it
 //   key KEY [SECONDS]              hold a key (a letter, Space, Return, Escape, Up, Down,
 //                                  Left, Right, Mouse1) for at least a frame or SECONDS
+//   focus PATH [KEY]               press KEY (default Tab; or Up, Down, Left, Right) until the
+//                                  keyboard focus is on the control, as a player moves the
+//                                  focus ring; fails when it comes round without reaching it
 //   wait SECONDS                   real (unscaled) seconds
 //   wait-visible PATH [TIMEOUT]    until the control shows (default 5 s)
 //   wait-text PATH "text" [TIMEOUT] until the control's text (as assert-text reads it) is
@@ -94,6 +97,7 @@ class UiDriver {
   Vector2 from_, to_;
   double duration_ = 0;
   int keyCode_ = 0;  // the key held by a "key" step
+  int presses_ = 0;  // the keys a "focus" step has pressed
   Status status_ = Status::Running;
   std::string failure_;
   int failedStep_ = -1;

@@ -8,6 +8,7 @@
 #include "game/characters/PlayerMoveControllerTolvik.h"
 #include "game/characters/SeekerAnimModelControllerTolvik.h"
 #include "game/characters/StaticModelControllerTolvik.h"
+#include "game/characters/TeamLookTolvik.h"
 
 void RegisterGameCharactersModule(eng::World& world) {
   auto& reg = world.registry();
@@ -19,4 +20,5 @@ void RegisterGameCharactersModule(eng::World& world) {
   reg.Register<BotMoveControllerTolvik>();
   reg.Register<PlayerMoveControllerTolvik>();
   reg.Register<ModelGalleryController>();
+  reg.Register<MarkerLookTolvik>();
 }

@@ -10,12 +10,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "game/api/DesktopSettingsTolvik.h"
 #include "game/api/AdPlacements.h"
 #include "game/api/DesktopSettingsTolvik.h"
 #include "game/api/LogEventManager.h"
 #include "game/api/SoundManager.h"
-#include "game/api/DesktopSettingsTolvik.h"
+#include "game/characters/TeamLookTolvik.h"
 #include "game/characters/player/PlayerActionKeysTolvik.h"
 #include "game/characters/player/PlayerControllerTolvik.h"
 #include "game/data/DynamicDataManagerTolvik.h"
@@ -87,6 +86,16 @@ void GameplayPanelControllerTolvik::Deserialize(const eng::JsonNode& f, eng::Loa
   text("curTeamNumText", curTeamNumText);
   text("enemyTeamNumText", enemyTeamNumText);
   text("missionText", missionText);
+  // The badges: as named, else the "Badge" beside each team's count.
+  auto badge = [&](const char* key, const eng::Ref<eng::Text>& count, eng::Ref<eng::Image>& out) {
+    if (f.Has(key)) {
+      out = ctx.ResolveComponent<eng::Image>(f[key]);
+    } else if (eng::Text* t = count.get(); t && t->transform()->parent()) {
+      if (eng::Transform* b = t->transform()->parent()->Find("Badge")) out = b->gameObject()->GetComponent<eng::Image>();
+    }
+  };
+  badge("hiderBadge", curTeamNumText, hiderBadge);
+  badge("seekerBadge", enemyTeamNumText, seekerBadge);
   button("transformButton", transformButton);
   button("attackButton", attackButton);
   button("jumpButton", jumpButton);
@@ -117,6 +126,33 @@ void GameplayPanelControllerTolvik::Start() {
   for (size_t i = 0; i < commentButton.size(); ++i) wire(commentButton[i], [this, i] { OnCommentButtonClick(static_cast<int>(i)); });
 
   Follow();
+  if (DesktopSettingsTolvik* settings = DesktopSettingsTolvik::Get(world())) {
+    std::weak_ptr<const void> alive = LifetimeToken();
+    settings->Changed.Add([this, alive] { if (!alive.expired()) ApplyTeamLook(); });
+  }
+  ApplyTeamLook();
+}
+
+void GameplayPanelControllerTolvik::ApplyTeamLook() {
+  if (!badgesRead_) {
+    badgesRead_ = true;
+    if (eng::Image* b = hiderBadge.get()) authoredHider_ = {b->color, b->sprite};
+    if (eng::Image* b = seekerBadge.get()) authoredSeeker_ = {b->color, b->sprite};
+  }
+  const bool safe = ColorBlindOn(world());
+  auto apply = [&](eng::Image* badge, Team team, const BadgeLook& authored) {
+    if (!badge) return;
+    if (!safe) {
+      badge->color = authored.color;
+      badge->sprite = authored.sprite;
+      return;
+    }
+    const TeamLookTolvik look = TeamLook(team, true);
+    badge->color = look.color;
+    if (auto sprite = world().resources().Load<eng::Sprite>(look.badge)) badge->sprite = sprite;
+  };
+  apply(hiderBadge.get(), Team::Hider, authoredHider_);
+  apply(seekerBadge.get(), Team::Seeker, authoredSeeker_);
 }
 
 void GameplayPanelControllerTolvik::Follow() {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "game/characters/Team.h"
 #include "game/ui/framework/BaseUIMenu.h"
@@ -44,6 +45,10 @@ class GameplayPanelControllerTolvik : public API::UI::BaseUIMenu {
   eng::Ref<eng::Text> countDownText;
   eng::Ref<eng::Text> extraCountDownText;
   eng::Ref<eng::Text> curTeamNumText, enemyTeamNumText;
+  // The team chips' badges (a circle each in the normal look; in the colour-blind look the
+  // hiders' a circle and the seekers' a triangle, in the safe colours). By default the
+  // "Badge" next to each count.
+  eng::Ref<eng::Image> hiderBadge, seekerBadge;
   eng::Ref<eng::Text> missionText;
   eng::Ref<eng::Button> transformButton, attackButton, jumpButton;
   eng::Ref<eng::Button> speedButton, showHiderButton;
@@ -77,6 +82,8 @@ class GameplayPanelControllerTolvik : public API::UI::BaseUIMenu {
   static std::string ShowTimeString(int second);
   // Both boosters back to their available picture, at native size, usable.
   void ResetButton();
+  // The team chips in the look the settings ask for (TeamLook); again at every change.
+  void ApplyTeamLook();
 
   // Fields: object paths of every group, text, button and image above ("commentButton" and
   // "commentText" as lists); "cameraButtonSprite" and "buttonBoosterSprite" as lists of
@@ -101,4 +108,10 @@ class GameplayPanelControllerTolvik : public API::UI::BaseUIMenu {
   int match_ = 0;
   bool wired_ = false;      // Start has run
   bool following_ = false;  // subscribed to the match controller
+  struct BadgeLook {
+    eng::Color color;
+    std::shared_ptr<eng::Sprite> sprite;
+  };
+  BadgeLook authoredHider_, authoredSeeker_;
+  bool badgesRead_ = false;
 };
