@@ -4,6 +4,7 @@
 // portrait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <functional>
 #include <map>

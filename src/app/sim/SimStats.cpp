@@ -60,7 +60,11 @@ std::vector<CellStats> Tabulate(const std::vector<autoplay::MatchSummary>& match
 std::string FormatTable(const std::vector<CellStats>& cells, const std::map<int, std::string>& names) {
   std::string out;
   char line[256];
-  std::snprintf(line, sizeof line, "%-18s %-6s %7s %6s %15s %8s %10s %6s %6s %8s\n", "map", "side", "matches", "win",
+  // The map column fits the longest name (a player's map is named with the one it stands
+  // in for), up to 40 characters.
+  int width = 18;
+  for (const auto& [id, n] : names) width = std::max(width, std::min(40, static_cast<int>(n.size())));
+  std::snprintf(line, sizeof line, "%-*s %-6s %7s %6s %15s %8s %10s %6s %6s %8s\n", width, "map", "side", "matches", "win",
                 "95 % interval", "length", "1st kill", "items", "gates", "found/sk");
   out += line;
   for (const CellStats& c : cells) {
@@ -69,8 +73,8 @@ std::string FormatTable(const std::vector<CellStats>& cells, const std::map<int,
     char kill[16];
     if (c.meanFirstKillSeconds < 0) std::snprintf(kill, sizeof kill, "-");
     else std::snprintf(kill, sizeof kill, "%.1f s", c.meanFirstKillSeconds);
-    std::snprintf(line, sizeof line, "%-18.18s %-6s %7lld %5.1f%% %6.1f–%5.1f %% %6.1f s %10s %6.2f %6.2f %8.2f\n",
-                  name.c_str(), c.hider ? "hider" : "seeker", c.matches, 100 * c.winRate(), 100 * c.winLow,
+    std::snprintf(line, sizeof line, "%-*.*s %-6s %7lld %5.1f%% %6.1f–%5.1f %% %6.1f s %10s %6.2f %6.2f %8.2f\n",
+                  width, width, name.c_str(), c.hider ? "hider" : "seeker", c.matches, 100 * c.winRate(), 100 * c.winLow,
                   100 * c.winHigh, c.meanPlaySeconds, kill, c.meanItems, c.meanGateEscapes, c.foundPerSeeker);
     out += line;
   }

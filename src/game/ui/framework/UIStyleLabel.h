@@ -3,6 +3,10 @@
 //   { "prefab": "UI/Styles/PrimaryButton", "name": "PlayButton",
 //     "components": [ { "type": "UIStyleLabel", "text": "Play" } ] }
 // The style keeps the font, size and colours; the template only says what it reads.
+// Pictures the template puts beside the label (a video icon at a button's left edge, a coin
+// at its right: images anchored to the left or right edge of the styled object) push the
+// label's rect in on that side, so a text that grows with the player's text size shrinks
+// to fit between them instead of running under them.
 #include <string>
 
 #include "game/ui/framework/BaseUIComp.h"

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/api/AdPlacements.h"
@@ -133,23 +134,40 @@ void GameplayPanelControllerTolvik::Start() {
   ApplyTeamLook();
 }
 
+namespace {
+eng::RectTransform* BadgeIcon(eng::Image* badge) {
+  eng::Transform* t = badge ? badge->transform()->Find("Icon") : nullptr;
+  return t ? dynamic_cast<eng::RectTransform*>(t) : nullptr;
+}
+}  // namespace
+
 void GameplayPanelControllerTolvik::ApplyTeamLook() {
+  auto read = [](eng::Image* b, BadgeLook& out) {
+    if (!b) return;
+    out = {b->color, b->sprite, {}, {}};
+    if (eng::RectTransform* icon = BadgeIcon(b)) out.iconSize = icon->sizeDelta(), out.iconAt = icon->anchoredPosition();
+  };
   if (!badgesRead_) {
     badgesRead_ = true;
-    if (eng::Image* b = hiderBadge.get()) authoredHider_ = {b->color, b->sprite};
-    if (eng::Image* b = seekerBadge.get()) authoredSeeker_ = {b->color, b->sprite};
+    read(hiderBadge.get(), authoredHider_);
+    read(seekerBadge.get(), authoredSeeker_);
   }
   const bool safe = ColorBlindOn(world());
   auto apply = [&](eng::Image* badge, Team team, const BadgeLook& authored) {
     if (!badge) return;
-    if (!safe) {
-      badge->color = authored.color;
-      badge->sprite = authored.sprite;
-      return;
-    }
+    eng::RectTransform* icon = BadgeIcon(badge);
     const TeamLookTolvik look = TeamLook(team, true);
-    badge->color = look.color;
-    if (auto sprite = world().resources().Load<eng::Sprite>(look.badge)) badge->sprite = sprite;
+    const bool triangle = safe && std::string(look.badge) == "UI/Sprites/Triangle";
+    badge->color = safe ? look.color : authored.color;
+    badge->sprite = authored.sprite;
+    if (safe)
+      if (auto sprite = world().resources().Load<eng::Sprite>(look.badge)) badge->sprite = sprite;
+    // A triangle's inner circle is smaller and lower than the square's: the icon moves into it.
+    if (icon) {
+      const float h = badge->rectTransform() ? badge->rectTransform()->rect().height : 0;
+      icon->SetSizeDelta(triangle ? authored.iconSize * 0.72f : authored.iconSize);
+      icon->SetAnchoredPosition(triangle ? authored.iconAt + eng::Vector2{0, -0.13f * h} : authored.iconAt);
+    }
   };
   apply(hiderBadge.get(), Team::Hider, authoredHider_);
   apply(seekerBadge.get(), Team::Seeker, authoredSeeker_);

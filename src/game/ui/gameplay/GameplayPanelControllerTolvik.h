@@ -111,6 +111,7 @@ class GameplayPanelControllerTolvik : public API::UI::BaseUIMenu {
   struct BadgeLook {
     eng::Color color;
     std::shared_ptr<eng::Sprite> sprite;
+    eng::Vector2 iconSize, iconAt;  // the badge's "Icon" child as authored
   };
   BadgeLook authoredHider_, authoredSeeker_;
   bool badgesRead_ = false;
