@@ -1,7 +1,8 @@
 // Every screen and popup of the game at every text size the player can pick: the main scene
 // headless, each screen opened as the game opens it (the match's screens in a real match),
-// and the canvas asked which visible texts no longer fit their rects. In landscape and in
-// portrait.
+// and the canvas asked which visible texts no longer fit their rects, and which grow into a
+// picture beside them (a button's video icon) that they were clear of at 100 %. In
+// landscape and in portrait.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "engine/core/Modules.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDriver.h"
 #include "engine/ui/UiSystem.h"
@@ -61,16 +64,58 @@ class TextSizes : public ::testing::TestWithParam<eng::Vector2> {
     auto it = cm ? cm->LoadedUI.find(name) : decltype(cm->LoadedUI.end()){};
     return cm && it != cm->LoadedUI.end() && it->second->gameObject()->activeInHierarchy();
   }
-  // What is on screen now, at each size: every text that does not fit is noted once, with
-  // the screen it was seen on.
+  // The pictures beside each visible text that its drawn lines run into: images under the
+  // same parent, anchored at a point (not stretched over the parent), no taller than a few
+  // of its lines and not laid behind its middle. Measured in the parent's units, without
+  // the pieces' own scales and turns, so that a pulse or a spin does not count.
+  std::set<std::string> TextsIntoPictures() {
+    std::set<std::string> out;
+    auto* ui = world().GetService<eng::UiSystem>();
+    auto inParent = [](const eng::RectTransform* r) {
+      eng::Rect box = r->rect();  // lays the piece out first
+      box.x += r->localPosition().x;
+      box.y += r->localPosition().y;
+      return box;
+    };
+    for (eng::Graphic* g : ui->VisibleGraphics()) {
+      auto* t = dynamic_cast<eng::Text*>(g);
+      auto* tr = t ? dynamic_cast<eng::RectTransform*>(t->transform()) : nullptr;
+      if (!tr || !tr->parent() || t->drawnLocalRect().width <= 0) continue;
+      eng::Rect drawn = t->drawnLocalRect();
+      const eng::Rect own = inParent(tr);
+      drawn.x += own.x - tr->rect().x;
+      drawn.y += own.y - tr->rect().y;
+      eng::Transform* parent = tr->parent();
+      for (int i = 0; i < parent->childCount(); ++i) {
+        auto* r = dynamic_cast<eng::RectTransform*>(parent->GetChild(i));
+        if (!r || r == tr || r->anchorMin() != r->anchorMax() || !r->gameObject()->GetComponent<eng::Image>() ||
+            !ui->IsVisible(r->gameObject()))
+          continue;
+        const eng::Rect p = inParent(r);
+        if (p.height > 2.5f * drawn.height || p.Contains(drawn.center())) continue;
+        const float w = std::min(drawn.xMax(), p.xMax()) - std::max(drawn.x, p.x);
+        const float h = std::min(drawn.yMax(), p.yMax()) - std::max(drawn.y, p.y);
+        if (w > 2 && h > 2)
+          out.insert(eng::UiDriver::PathOf(t->gameObject()) + " \"" + t->text() + "\" runs into " + r->gameObject()->name());
+      }
+    }
+    return out;
+  }
+  // What is on screen now, at each size: every text that does not fit, and every text that
+  // grows into a picture beside it (one it was clear of at 100 %), is noted once with the
+  // screen it was seen on.
   void CheckAllSizes(const std::string& what) {
+    std::set<std::string> atAuthoredSize;
     for (int size : DesktopSettingsTolvik::kTextSizes) {
       settings->SetTextSizePercent(size);
       tw->Step(2);
-      for (eng::Text* t : world().GetService<eng::UiSystem>()->ClippedTexts()) {
-        const std::string key = std::to_string(size) + " %: " + eng::UiDriver::PathOf(t->gameObject()) + " \"" + t->text() + "\"";
-        clipped.emplace(key, what);
-      }
+      const std::string at = std::to_string(size) + " %: ";
+      for (eng::Text* t : world().GetService<eng::UiSystem>()->ClippedTexts())
+        clipped.emplace(at + eng::UiDriver::PathOf(t->gameObject()) + " \"" + t->text() + "\"", what);
+      const std::set<std::string> into = TextsIntoPictures();
+      if (size == 100) atAuthoredSize = into;
+      for (const std::string& o : into)
+        if (!atAuthoredSize.count(o)) clipped.emplace(at + o, what);
     }
     settings->SetTextSizePercent(100);
     ++checked;

@@ -267,9 +267,11 @@ void Text::Populate(UiDrawContext& ctx) {
   x += (std::round(w.x) - w.x) / s;
   y += (std::round(w.y) - w.y) / s;
   origin_ = {x + outlinePx / s, y + blockUnits.y - outlinePx / s};
+  drawnQuad_ = {};
   if (text_.empty() || !texture_ || drawn_.width <= 0) return;
 
   Rect quad{x, y, blockUnits.x, blockUnits.y};
+  drawnQuad_ = quad;
   Color tint{1, 1, 1, color.a};
   if (effect == Effect::Shadow) {
     Rect sq = quad;

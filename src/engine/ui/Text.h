@@ -54,6 +54,9 @@ class Text : public Graphic {
   int resolvedFontSize() const { return resolvedSize_; }
   // Whether the lines of the last draw spill out of the rect (by more than a pixel).
   bool overflowsRect() const;
+  // The box the last draw's lines covered, in the text's own rect units (as rect()); empty
+  // before a draw and for an empty text.
+  Rect drawnLocalRect() const { return drawnQuad_; }
   // Lines drawn in the last draw (after wrapping and truncation).
   const std::vector<std::string>& drawnLines() const { return drawn_.lines; }
   // X offset in units of the caret after `bytes` bytes of the text (single line), relative
@@ -91,6 +94,7 @@ class Text : public Graphic {
   Inputs inputs_;
   bool built_ = false;
   TextLines drawn_;
+  Rect drawnQuad_;
   int resolvedSize_ = 0;
   float scale_ = 1;
   Vector2 origin_;
