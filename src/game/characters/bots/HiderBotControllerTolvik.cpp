@@ -38,7 +38,32 @@ void HiderBotControllerTolvik::TurnOnOffMover(bool on) {
 }
 
 void HiderBotControllerTolvik::MoveToTarget() {
+  headwayFrom = transform()->position();
+  blockedFor = 0;
   if (moveController && moveData) moveController->Move(moveData->Pos);
+}
+
+bool HiderBotControllerTolvik::SeekerNear() const {
+  auto* gm = GameManagerTolvik::Ins;
+  if (!gm) return false;
+  const eng::Vector3 here = transform()->position();
+  for (auto* s : gm->seekers)
+    if (s && !s->isDead && eng::Vector3::Distance(s->transform()->position(), here) < SeekerNearDistance) return true;
+  return false;
+}
+
+bool HiderBotControllerTolvik::Blocked(float dt) {
+  const eng::Vector3 here = transform()->position();
+  if (eng::Vector3::Distance(here, headwayFrom) > BlockedDistance) {
+    headwayFrom = here;
+    blockedFor = 0;
+    return false;
+  }
+  blockedFor += dt;
+  if (blockedFor < BlockedSeconds) return false;
+  headwayFrom = here;
+  blockedFor = 0;
+  return true;
 }
 
 void HiderBotControllerTolvik::StopHere() {
@@ -73,7 +98,13 @@ void HiderBotControllerTolvik::Setup(int modelId, eng::Vector3 spawnPos, RoomCon
   if (playerName) playerName->gameObject()->SetActive(false);
   ShowTeamLabel(Team::Hider);
   TurnOnOffMover(true);
-  isGoThroughtGate = canGoCollectItem = isGoToItem = canGoThroughtGate = false;
+  isGoThroughtGate = canGoCollectItem = isGoToItem = canGoThroughtGate = huntStarted = false;
+}
+
+void HiderBotControllerTolvik::OnHuntStart() {
+  huntStarted = true;
+  if (isDead || !isTargetReach || isGoToItem) return;
+  countDownToMove = world().random().Range(FirstStayMin, FirstStayMax);
 }
 
 void HiderBotControllerTolvik::SetupRole(Team playerTeam) {
@@ -149,7 +180,7 @@ void HiderBotControllerTolvik::UpdateMoveTarget() {
   }
 
   if (countDownToMove > 0) {
-    countDownToMove -= dt;
+    if (huntStarted) countDownToMove -= dt;
     return;
   }
 
@@ -161,7 +192,10 @@ void HiderBotControllerTolvik::UpdateMoveTarget() {
         return;
       }
       if (gm->CheckPosStillAvalable(*moveData)) {
-        if (eng::Vector3::Distance(transform()->position(), moveData->Pos) > SpotReachDistance) return;
+        if (eng::Vector3::Distance(transform()->position(), moveData->Pos) > SpotReachDistance) {
+          if (Blocked(dt)) TakeNewSpot();  // jammed on the way: another spot
+          return;
+        }
         StopHere();
         countDownToMove = world().random().Range(SpotStayMin, SpotStayMax);
         gm->OnHiderReachPos(*moveData);
@@ -172,7 +206,8 @@ void HiderBotControllerTolvik::UpdateMoveTarget() {
       TakeNewSpot();  // another bot took the spot first
       return;
     }
-    if (moveData && eng::Vector3::Distance(transform()->position(), moveData->Pos) <= ItemReachDistance) {
+    // Jammed on the way, the collector gives the item up as if it had got there.
+    if (moveData && (eng::Vector3::Distance(transform()->position(), moveData->Pos) <= ItemReachDistance || Blocked(dt))) {
       StopHere();
       countDownToMove = world().random().Range(ItemStayMin, ItemStayMax);
       isTargetReach = true;
@@ -181,7 +216,11 @@ void HiderBotControllerTolvik::UpdateMoveTarget() {
     return;
   }
 
-  // The stay is over: on to the next target.
+  // The stay is over: on to the next target, once no seeker is near.
+  if (huntStarted && SeekerNear()) {
+    countDownToMove = SeekerNearRecheck;
+    return;
+  }
   const bool wasItem = isGoToItem;
   ReleaseReachedSpot();
   isTargetReach = false;

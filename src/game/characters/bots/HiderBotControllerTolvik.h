@@ -31,7 +31,17 @@ class HiderBotControllerTolvik : public BaseBotControllerTolvik, public IBaseHid
   static constexpr float ItemReachDistance = 0.5f;
   // Seconds at a reached spot, and at a reached item.
   static constexpr float SpotStayMin = 12, SpotStayMax = 15;
+  // Before the hunt a bot at its spot stays there; when the hunt begins each such bot
+  // draws its first stay from this wider range, so the bots are settled and disguised when
+  // the seekers are let loose and set off one by one, not together.
+  static constexpr float FirstStayMin = 12, FirstStayMax = 32;
   static constexpr float ItemStayMin = 0.5f, ItemStayMax = 1;
+  // A bot walking to a spot that has not got BlockedDistance further in BlockedSeconds
+  // (jammed against a staying bot or in a doorway) gives up that spot for another.
+  static constexpr float BlockedSeconds = 1.5f, BlockedDistance = 0.5f;
+  // A bot whose stay is over keeps still while a seeker is this near (a walking hider is
+  // seen; a still disguised one is not), and looks again every SeekerNearRecheck seconds.
+  static constexpr float SeekerNearDistance = 6, SeekerNearRecheck = 1;
   // Effects by index.
   static constexpr size_t DisguiseEffect = 0, DeathEffect = 1;
 
@@ -49,6 +59,10 @@ class HiderBotControllerTolvik : public BaseBotControllerTolvik, public IBaseHid
   bool isTargetReach = false;
   bool isGoThroughtGate = false;
   bool canGoCollectItem = false;
+  bool huntStarted = false;  // a stay runs out only once the hunt has begun
+  // Headway on the way to the current target: where the last check stood and for how long.
+  eng::Vector3 headwayFrom;
+  float blockedFor = 0;
 
   int CurObjectId() const override { return form == HiderFormTolvik::Object ? curObjectId : -1; }
   HiderFormTolvik Form() const override { return form; }
@@ -70,6 +84,8 @@ class HiderBotControllerTolvik : public BaseBotControllerTolvik, public IBaseHid
   bool CollectItem() override;
   void CanGoThroughGate() override { canGoThroughtGate = true; }
   void CanCollectItem() override { canGoCollectItem = true; }
+  // A bot at its spot draws its first stay of the hunt (FirstStayMin..FirstStayMax).
+  void OnHuntStart() override;
   void GoThroughGate() override;
 
   // A seeker bot started a swing that found this bot: a disguised bot may flee.
@@ -90,6 +106,10 @@ class HiderBotControllerTolvik : public BaseBotControllerTolvik, public IBaseHid
   BotMoveControllerTolvik* botMover() const;
   void TurnOnOffMover(bool on);
   void MoveToTarget();
+  // True (once) when the bot has made no headway for BlockedSeconds.
+  bool Blocked(float dt);
+  // A living seeker stands within SeekerNearDistance.
+  bool SeekerNear() const;
   void StopHere();
   // Gives the spot back when the current target is a spot this bot has reached.
   void ReleaseReachedSpot();
