@@ -48,7 +48,8 @@ bool HiderBotControllerTolvik::SeekerNear() const {
   if (!gm) return false;
   const eng::Vector3 here = transform()->position();
   for (auto* s : gm->seekers)
-    if (s && !s->isDead && eng::Vector3::Distance(s->transform()->position(), here) < SeekerNearDistance) return true;
+    if (s && s->isPlaying && !s->isDead && eng::Vector3::Distance(s->transform()->position(), here) < SeekerNearDistance)
+      return true;
   return false;
 }
 
@@ -152,6 +153,16 @@ void HiderBotControllerTolvik::TakeNewSpot() {
   else RandomMove();  // every spot is taken: wander until one frees
 }
 
+void HiderBotControllerTolvik::TakeOtherSpot() {
+  auto* gm = GameManagerTolvik::Ins;
+  if (!gm || !moveData || moveData->PosId < 0) return TakeNewSpot();
+  // Held for the draw so that it cannot be drawn again, then free as before.
+  const BotHiderMoveData jammed = *moveData;
+  gm->OnHiderReachPos(jammed);
+  TakeNewSpot();
+  gm->SetPosAvalable(jammed);
+}
+
 void HiderBotControllerTolvik::UpdateMoveTarget() {
   if (isDead) return;
   auto* gm = GameManagerTolvik::Ins;
@@ -193,7 +204,7 @@ void HiderBotControllerTolvik::UpdateMoveTarget() {
       }
       if (gm->CheckPosStillAvalable(*moveData)) {
         if (eng::Vector3::Distance(transform()->position(), moveData->Pos) > SpotReachDistance) {
-          if (Blocked(dt)) TakeNewSpot();  // jammed on the way: another spot
+          if (Blocked(dt)) TakeOtherSpot();  // jammed on the way: another spot
           return;
         }
         StopHere();

@@ -39,9 +39,10 @@ class HiderBotControllerTolvik : public BaseBotControllerTolvik, public IBaseHid
   // A bot walking to a spot that has not got BlockedDistance further in BlockedSeconds
   // (jammed against a staying bot or in a doorway) gives up that spot for another.
   static constexpr float BlockedSeconds = 1.5f, BlockedDistance = 0.5f;
-  // A bot whose stay is over keeps still while a seeker is this near (a walking hider is
-  // seen; a still disguised one is not), and looks again every SeekerNearRecheck seconds.
-  static constexpr float SeekerNearDistance = 6, SeekerNearRecheck = 1;
+  // A bot whose stay is over keeps still while a hunting seeker is this near (a walking
+  // hider is seen; a still disguised one is not), and looks again every SeekerNearRecheck
+  // seconds.
+  static constexpr float SeekerNearDistance = 8, SeekerNearRecheck = 1;
   // Effects by index.
   static constexpr size_t DisguiseEffect = 0, DeathEffect = 1;
 
@@ -108,13 +109,15 @@ class HiderBotControllerTolvik : public BaseBotControllerTolvik, public IBaseHid
   void MoveToTarget();
   // True (once) when the bot has made no headway for BlockedSeconds.
   bool Blocked(float dt);
-  // A living seeker stands within SeekerNearDistance.
+  // A living seeker on the hunt stands within SeekerNearDistance.
   bool SeekerNear() const;
   void StopHere();
   // Gives the spot back when the current target is a spot this bot has reached.
   void ReleaseReachedSpot();
   // A free spot of a random room; none when every spot is taken (the bot wanders meanwhile).
   void TakeNewSpot();
+  // A free spot other than the current one (which stays free).
+  void TakeOtherSpot();
   std::optional<BotHiderMoveData> GateTarget() const;
   std::optional<BotHiderMoveData> ItemTarget() const;
   void HideBoosterArrow();
