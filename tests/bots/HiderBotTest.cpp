@@ -387,9 +387,10 @@ TEST_F(HiderBots, ADeadBotCountsOnceFadesAndGoesBackToThePool) {
   ASSERT_TRUE(m.test().StepUntil([&] { return !h->gameObject()->activeSelf(); }, 8)) << "faded and pooled";
 }
 
-// When the hunt begins on any map every hider bot has reached its spot and is disguised, so
-// the seekers are let loose on a settled team; no stay has run out during the preparation,
-// and the first stays of the hunt are drawn per bot, so the bots set off one by one.
+// When the hunt begins on any map every hider bot is still and disguised (at its spot, or,
+// when it was still on its way, where it stood), so the seekers are let loose on a settled
+// team; no stay has run out during the preparation, and the first stays of the hunt are
+// drawn per bot, so the bots set off one by one.
 TEST(HiderBotsAtTheHunt, AreSettledAndDisguisedAndSetOffOneByOne) {
   for (int mapIndex = 0; mapIndex < 5; ++mapIndex)
     for (uint64_t seed : {3u, 4u}) {
@@ -414,14 +415,15 @@ TEST(HiderBotsAtTheHunt, AreSettledAndDisguisedAndSetOffOneByOne) {
       }
       ASSERT_TRUE(m.test().StepUntil([&] { return hunting; }, 20));
       m.gm()->StartGame.Remove(token);
+      m.test().Step(2);  // the movers report a stop on their next frame
 
       float first = HiderBotControllerTolvik::FirstStayMax, last = HiderBotControllerTolvik::FirstStayMin;
       for (auto* h : m.Hiders()) {
         SCOPED_TRACE(h->gameObject()->name());
-        EXPECT_TRUE(h->isTargetReach) << "still on its way when the hunt begins";
+        EXPECT_TRUE(h->isTargetReach || !h->moveData) << "at its spot, or stopped where it stood";
         EXPECT_EQ(h->Form(), HiderFormTolvik::Object);
         EXPECT_FALSE(h->IsMoving());
-        EXPECT_GE(h->countDownToMove, HiderBotControllerTolvik::FirstStayMin - 0.1f);
+        EXPECT_GE(h->countDownToMove, HiderBotControllerTolvik::FirstStayMin - 0.1f) << "a first stay of the hunt";
         EXPECT_LE(h->countDownToMove, HiderBotControllerTolvik::FirstStayMax);
         first = std::min(first, h->countDownToMove);
         last = std::max(last, h->countDownToMove);

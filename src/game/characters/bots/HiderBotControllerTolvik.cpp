@@ -104,7 +104,15 @@ void HiderBotControllerTolvik::Setup(int modelId, eng::Vector3 spawnPos, RoomCon
 
 void HiderBotControllerTolvik::OnHuntStart() {
   huntStarted = true;
-  if (isDead || !isTargetReach || isGoToItem) return;
+  if (isDead || isGoToItem || canGoThroughtGate) return;
+  if (!isTargetReach) {
+    // Still on its way (a late spawn, or jammed in a doorway): it stops and disguises where
+    // it stands, and draws a spot again once this first stay is over.
+    StopHere();
+    moveData.reset();
+    TurnOnOffMover(false);
+    if (form == HiderFormTolvik::Human) Transform();
+  }
   countDownToMove = world().random().Range(FirstStayMin, FirstStayMax);
 }
 
@@ -179,7 +187,12 @@ void HiderBotControllerTolvik::UpdateMoveTarget() {
       TurnOnOffMover(true);
       MoveToTarget();
     } else if (moveData && moveData->PosId == -1 && !isGoToItem) {
-      // already on the way to the gate
+      // Already on the way to the gate; jammed, it heads for an open gate drawn at random.
+      if (Blocked(dt) && !gm->openGate.empty()) {
+        GateControllerTolvik* gate = gm->openGate[static_cast<size_t>(world().random().Range(0, static_cast<int>(gm->openGate.size())))];
+        moveData = BotHiderMoveData{-1, -1, gate->transform()->position()};
+        MoveToTarget();
+      }
     } else {
       // A collector on its way to an item turns to the gate as well.
       isGoToItem = false;

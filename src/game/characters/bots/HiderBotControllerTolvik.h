@@ -31,9 +31,10 @@ class HiderBotControllerTolvik : public BaseBotControllerTolvik, public IBaseHid
   static constexpr float ItemReachDistance = 0.5f;
   // Seconds at a reached spot, and at a reached item.
   static constexpr float SpotStayMin = 12, SpotStayMax = 15;
-  // Before the hunt a bot at its spot stays there; when the hunt begins each such bot
-  // draws its first stay from this wider range, so the bots are settled and disguised when
-  // the seekers are let loose and set off one by one, not together.
+  // Before the hunt a bot at its spot stays there; when the hunt begins each bot draws its
+  // first stay from this wider range (one still on its way stops and disguises where it
+  // stands), so the bots are settled and disguised when the seekers are let loose and set
+  // off one by one, not together.
   static constexpr float FirstStayMin = 12, FirstStayMax = 32;
   static constexpr float ItemStayMin = 0.5f, ItemStayMax = 1;
   // A bot walking to a spot that has not got BlockedDistance further in BlockedSeconds
@@ -85,7 +86,8 @@ class HiderBotControllerTolvik : public BaseBotControllerTolvik, public IBaseHid
   bool CollectItem() override;
   void CanGoThroughGate() override { canGoThroughtGate = true; }
   void CanCollectItem() override { canGoCollectItem = true; }
-  // A bot at its spot draws its first stay of the hunt (FirstStayMin..FirstStayMax).
+  // Every bot draws its first stay of the hunt (FirstStayMin..FirstStayMax): at its spot, or
+  // where it stands, disguised, when it is still on its way.
   void OnHuntStart() override;
   void GoThroughGate() override;
 
