@@ -8,6 +8,11 @@
 // for the nearest gate and, once through, wanders beyond the gates. A killed bot fades out
 // after its death animation and goes back to the pool.
 //
+// For a fair hunt: no stay runs out before the hunt begins, and then every bot draws its
+// first stay (12 to 32 s; one still on its way stops and disguises where it stands); a bot
+// whose stay is over keeps still while a hunting seeker is near; a bot jammed on its way
+// chooses another spot (or gate).
+//
 // Spots are never lost: every way of leaving a reached spot gives it back (moving on, an
 // item, the gates, fleeing, and dying). When no room has a free spot the bot wanders and
 // asks again every frame until one frees. An escaped bot has left the match: it cannot be
