@@ -2,10 +2,11 @@
 # file is readable JSON lines with the match's events in it.
 #   cmake -DHIDESEEK=<exe> -DDATA=<fresh data dir> -DREMOTE=<values file> -P MatchAnalytics.cmake
 file(REMOVE_RECURSE "${DATA}")
-# As the seeker: the bots find every hider and the win is logged at once (a loss is logged
-# only when the player gives up on the Lose popup, which nobody taps here).
+# As the seeker, on a seed where the bots find every hider within the hunt (they do not in
+# every match): the win is logged at once (a loss is logged only when the player gives up on
+# the Lose popup, which nobody taps here).
 execute_process(
-  COMMAND "${HIDESEEK}" --headless --quiet --map 0 --role seeker --seconds 150 --seed 11 --data-dir "${DATA}"
+  COMMAND "${HIDESEEK}" --headless --quiet --map 0 --role seeker --seconds 150 --seed 7 --data-dir "${DATA}"
           --remote-config "${REMOTE}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

@@ -5,6 +5,8 @@
 // and drive one bot's frame steps themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BotTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -33,7 +35,8 @@ class HiderBots : public ::testing::Test {
   void Begin(Team role) {
     ASSERT_TRUE(m.Start(kHouse, role));
     ASSERT_TRUE(m.UntilHunt());
-    for (auto* s : m.Seekers()) s->isPlaying = false;
+    // Nobody hunts: the seekers, the player among them in a seeker match, stand still.
+    for (auto* s : m.gm()->seekers) s->isPlaying = false;
     for (auto* h : m.Hiders()) Freeze(h);
     m.gm()->gameplayTime = 1000;
   }
@@ -129,8 +132,8 @@ TEST_F(HiderBots, LeavingAReachedSpotAnyWayGivesItBack) {
 TEST_F(HiderBots, SpotsNeverRunOutOverALongMatch) {
   ASSERT_TRUE(m.Start(kHouse, Team::Seeker));
   ASSERT_TRUE(m.UntilHunt());
-  // Seekers that never strike: the bots go from spot to spot for three minutes.
-  for (auto* s : m.Seekers()) s->isPlaying = false;
+  // Seekers that never hunt: the bots go from spot to spot for three minutes.
+  for (auto* s : m.gm()->seekers) s->isPlaying = false;
   m.gm()->gameplayTime = 1000;
   const auto all = [&] {
     auto s = m.FreeSpots();
@@ -176,6 +179,60 @@ TEST_F(HiderBots, DisguiseIsDroppedLeavingTheSpotsRoomAndTakenAgainInTheNext) {
   h->CheckTransform();
   EXPECT_EQ(h->Form(), HiderFormTolvik::Object) << "disguised again in the next spot's room";
   EXPECT_NE(h->objectModelController, nullptr);
+}
+
+TEST_F(HiderBots, AStayThatIsOverWaitsWhileAHuntingSeekerIsNear) {
+  Begin(Team::Seeker);
+  HiderBotControllerTolvik* h = m.Hiders()[0];
+  SeekerBotControllerTolvik* s = m.Seekers()[0];
+  BotHiderMoveData spot = FreeSpot();
+  StayAt(h, spot);
+  s->moveController->Teleport(spot.Pos + eng::Vector3{1.5f, 0, 0});
+  s->isPlaying = true;
+  h->countDownToMove = 0;
+  h->UpdateMoveTarget();
+  EXPECT_TRUE(h->isTargetReach) << "a seeker 1.5 away: it keeps still";
+  EXPECT_EQ(h->Form(), HiderFormTolvik::Object);
+  EXPECT_FLOAT_EQ(h->countDownToMove, HiderBotControllerTolvik::SeekerNearRecheck) << "and looks again in a while";
+  EXPECT_FALSE(m.gm()->CheckPosStillAvalable(spot));
+
+  s->isPlaying = false;  // the same seeker, not hunting (before the hunt, or frozen)
+  h->countDownToMove = 0;
+  h->UpdateMoveTarget();
+  EXPECT_FALSE(h->isTargetReach) << "only a hunting seeker holds it";
+  EXPECT_TRUE(m.gm()->CheckPosStillAvalable(spot));
+
+  s->isPlaying = true;
+  StayAt(h, *h->moveData);
+  BotHiderMoveData next = *h->moveData;
+  s->isDead = true;
+  h->countDownToMove = 0;
+  h->UpdateMoveTarget();
+  EXPECT_FALSE(h->isTargetReach) << "a dead seeker holds nobody";
+  EXPECT_TRUE(m.gm()->CheckPosStillAvalable(next));
+  s->isDead = false;
+}
+
+TEST_F(HiderBots, ABotThatMakesNoHeadwayGivesUpItsSpotForAnother) {
+  Begin(Team::Seeker);
+  HiderBotControllerTolvik* h = m.Hiders()[0];
+  BotHiderMoveData spot = FreeSpot();
+  RoomControllerTolvik* far = OtherRoom(spot.RoomId);
+  HeadFor(h, spot, far->inRoomItemPos[0]->position());
+  // Jammed: its agent is stopped where it stands.
+  h->moveController->TurnOnOffMover(false);
+  h->headwayFrom = h->transform()->position();
+  h->blockedFor = 0;
+  double t = 0, gaveUpAt = -1;
+  while (t < 3 && gaveUpAt < 0) {
+    m.test().Step(1);
+    t += 1.0 / 60;
+    h->UpdateMoveTarget();
+    ASSERT_TRUE(h->moveData);
+    if (!(h->moveData->RoomId == spot.RoomId && h->moveData->PosId == spot.PosId)) gaveUpAt = t;
+  }
+  EXPECT_NEAR(gaveUpAt, HiderBotControllerTolvik::BlockedSeconds, 0.05) << "it gives up the spot for another";
+  EXPECT_FALSE(h->isTargetReach);
 }
 
 TEST_F(HiderBots, RunChanceZeroNeverFleesAndOneAlwaysFlees) {
@@ -328,6 +385,51 @@ TEST_F(HiderBots, ADeadBotCountsOnceFadesAndGoesBackToThePool) {
   EXPECT_EQ(h->Form(), HiderFormTolvik::Human);
   EXPECT_TRUE(h->gameObject()->activeSelf());
   ASSERT_TRUE(m.test().StepUntil([&] { return !h->gameObject()->activeSelf(); }, 8)) << "faded and pooled";
+}
+
+// When the hunt begins on any map every hider bot is still and disguised (at its spot, or,
+// when it was still on its way, where it stood), so the seekers are let loose on a settled
+// team; no stay has run out during the preparation, and the first stays of the hunt are
+// drawn per bot, so the bots set off one by one.
+TEST(HiderBotsAtTheHunt, AreSettledAndDisguisedAndSetOffOneByOne) {
+  for (int mapIndex = 0; mapIndex < 5; ++mapIndex)
+    for (uint64_t seed : {3u, 4u}) {
+      SCOPED_TRACE("map row " + std::to_string(mapIndex) + ", seed " + std::to_string(seed));
+      BotMatch m(seed);
+      ASSERT_TRUE(m.Start(mapIndex, mapIndex % 2 ? Team::Hider : Team::Seeker)) << m.LogTail();
+      bool hunting = false;
+      int token = m.gm()->StartGame.Add([&] { hunting = true; });
+      // During the preparation a bot at its spot keeps its stay as it was.
+      HiderBotControllerTolvik* early = nullptr;
+      ASSERT_TRUE(m.test().StepUntil([&] {
+        for (auto* h : m.Hiders())
+          if (h->isTargetReach) early = h;
+        return early || hunting;
+      }, 20));
+      ASSERT_FALSE(hunting) << "no bot had reached its spot before the hunt";
+      const float stay = early->countDownToMove;
+      m.test().Step(30);
+      if (!hunting) {
+        EXPECT_TRUE(early->isTargetReach);
+        EXPECT_FLOAT_EQ(early->countDownToMove, stay) << "a stay does not run before the hunt";
+      }
+      ASSERT_TRUE(m.test().StepUntil([&] { return hunting; }, 20));
+      m.gm()->StartGame.Remove(token);
+      m.test().Step(2);  // the movers report a stop on their next frame
+
+      float first = HiderBotControllerTolvik::FirstStayMax, last = HiderBotControllerTolvik::FirstStayMin;
+      for (auto* h : m.Hiders()) {
+        SCOPED_TRACE(h->gameObject()->name());
+        EXPECT_TRUE(h->isTargetReach || !h->moveData) << "at its spot, or stopped where it stood";
+        EXPECT_EQ(h->Form(), HiderFormTolvik::Object);
+        EXPECT_FALSE(h->IsMoving());
+        EXPECT_GE(h->countDownToMove, HiderBotControllerTolvik::FirstStayMin - 0.1f) << "a first stay of the hunt";
+        EXPECT_LE(h->countDownToMove, HiderBotControllerTolvik::FirstStayMax);
+        first = std::min(first, h->countDownToMove);
+        last = std::max(last, h->countDownToMove);
+      }
+      EXPECT_GT(last - first, 5.0f) << "the first stays end together";
+    }
 }
 
 }  // namespace

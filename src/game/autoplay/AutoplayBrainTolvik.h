@@ -34,7 +34,7 @@ namespace autoplay {
 
 struct BrainTuning {
   float dangerRadius = 7.0f;     // hider: a seeker nearer than this but out of sight makes it get away
-  float freezeRadius = 3.3f;     // hider: a seeker this near (in its sight) makes it keep still
+  float freezeRadius = 2.6f;     // hider: a seeker this near makes it keep still (bots notice movement at 2.5)
   float sightRange = 10.0f;      // seeker: how far it sees a hider that gives itself away
   float reactionSeconds = 0.5f;  // seeker: a hider in sight this long before it gives chase
   float reachFactor = 1.1f;      // seeker: swing when a target is this × attack range away

@@ -17,6 +17,9 @@ class IBaseHiderControllerTolvik {
   virtual void CanGoThroughGate() = 0;
   // This hider may go for collectible items.
   virtual void CanCollectItem() = 0;
+  // The hunt has begun: the seekers are let loose. A hider bot settles its first stay;
+  // the player has nothing to do.
+  virtual void OnHuntStart() {}
   // This hider touched an open gate.
   virtual void GoThroughGate() = 0;
   virtual bool CanBoosterShow() const = 0;

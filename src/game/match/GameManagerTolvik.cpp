@@ -422,6 +422,8 @@ void GameManagerTolvik::StartPlayGame() {
       s->TeleportToStartPos(curMap->StartSeekerPos[i % curMap->StartSeekerPos.size()]->position());
     seekers[i]->OnStartPlay();
   }
+  for (auto* h : hiders)
+    if (auto* hi = As<IBaseHiderControllerTolvik>(h)) hi->OnHuntStart();
   SpawnCollectItem();
   if (curPlayerTeam == Team::Hider) {
     if (auto* p = dynamic_cast<IMatchPlayer*>(player)) p->TurnOnArrow();

@@ -38,7 +38,33 @@ void HiderBotControllerTolvik::TurnOnOffMover(bool on) {
 }
 
 void HiderBotControllerTolvik::MoveToTarget() {
+  headwayFrom = transform()->position();
+  blockedFor = 0;
   if (moveController && moveData) moveController->Move(moveData->Pos);
+}
+
+bool HiderBotControllerTolvik::SeekerNear() const {
+  auto* gm = GameManagerTolvik::Ins;
+  if (!gm) return false;
+  const eng::Vector3 here = transform()->position();
+  for (auto* s : gm->seekers)
+    if (s && s->isPlaying && !s->isDead && eng::Vector3::Distance(s->transform()->position(), here) < SeekerNearDistance)
+      return true;
+  return false;
+}
+
+bool HiderBotControllerTolvik::Blocked(float dt) {
+  const eng::Vector3 here = transform()->position();
+  if (eng::Vector3::Distance(here, headwayFrom) > BlockedDistance) {
+    headwayFrom = here;
+    blockedFor = 0;
+    return false;
+  }
+  blockedFor += dt;
+  if (blockedFor < BlockedSeconds) return false;
+  headwayFrom = here;
+  blockedFor = 0;
+  return true;
 }
 
 void HiderBotControllerTolvik::StopHere() {
@@ -73,7 +99,21 @@ void HiderBotControllerTolvik::Setup(int modelId, eng::Vector3 spawnPos, RoomCon
   if (playerName) playerName->gameObject()->SetActive(false);
   ShowTeamLabel(Team::Hider);
   TurnOnOffMover(true);
-  isGoThroughtGate = canGoCollectItem = isGoToItem = canGoThroughtGate = false;
+  isGoThroughtGate = canGoCollectItem = isGoToItem = canGoThroughtGate = huntStarted = false;
+}
+
+void HiderBotControllerTolvik::OnHuntStart() {
+  huntStarted = true;
+  if (isDead || isGoToItem || canGoThroughtGate) return;
+  if (!isTargetReach) {
+    // Still on its way (a late spawn, or jammed in a doorway): it stops and disguises where
+    // it stands, and draws a spot again once this first stay is over.
+    StopHere();
+    moveData.reset();
+    TurnOnOffMover(false);
+    if (form == HiderFormTolvik::Human) Transform();
+  }
+  countDownToMove = world().random().Range(FirstStayMin, FirstStayMax);
 }
 
 void HiderBotControllerTolvik::SetupRole(Team playerTeam) {
@@ -121,6 +161,16 @@ void HiderBotControllerTolvik::TakeNewSpot() {
   else RandomMove();  // every spot is taken: wander until one frees
 }
 
+void HiderBotControllerTolvik::TakeOtherSpot() {
+  auto* gm = GameManagerTolvik::Ins;
+  if (!gm || !moveData || moveData->PosId < 0) return TakeNewSpot();
+  // Held for the draw so that it cannot be drawn again, then free as before.
+  const BotHiderMoveData jammed = *moveData;
+  gm->OnHiderReachPos(jammed);
+  TakeNewSpot();
+  gm->SetPosAvalable(jammed);
+}
+
 void HiderBotControllerTolvik::UpdateMoveTarget() {
   if (isDead) return;
   auto* gm = GameManagerTolvik::Ins;
@@ -137,7 +187,12 @@ void HiderBotControllerTolvik::UpdateMoveTarget() {
       TurnOnOffMover(true);
       MoveToTarget();
     } else if (moveData && moveData->PosId == -1 && !isGoToItem) {
-      // already on the way to the gate
+      // Already on the way to the gate; jammed, it heads for an open gate drawn at random.
+      if (Blocked(dt) && !gm->openGate.empty()) {
+        GateControllerTolvik* gate = gm->openGate[static_cast<size_t>(world().random().Range(0, static_cast<int>(gm->openGate.size())))];
+        moveData = BotHiderMoveData{-1, -1, gate->transform()->position()};
+        MoveToTarget();
+      }
     } else {
       // A collector on its way to an item turns to the gate as well.
       isGoToItem = false;
@@ -149,7 +204,7 @@ void HiderBotControllerTolvik::UpdateMoveTarget() {
   }
 
   if (countDownToMove > 0) {
-    countDownToMove -= dt;
+    if (huntStarted) countDownToMove -= dt;
     return;
   }
 
@@ -161,7 +216,10 @@ void HiderBotControllerTolvik::UpdateMoveTarget() {
         return;
       }
       if (gm->CheckPosStillAvalable(*moveData)) {
-        if (eng::Vector3::Distance(transform()->position(), moveData->Pos) > SpotReachDistance) return;
+        if (eng::Vector3::Distance(transform()->position(), moveData->Pos) > SpotReachDistance) {
+          if (Blocked(dt)) TakeOtherSpot();  // jammed on the way: another spot
+          return;
+        }
         StopHere();
         countDownToMove = world().random().Range(SpotStayMin, SpotStayMax);
         gm->OnHiderReachPos(*moveData);
@@ -172,7 +230,8 @@ void HiderBotControllerTolvik::UpdateMoveTarget() {
       TakeNewSpot();  // another bot took the spot first
       return;
     }
-    if (moveData && eng::Vector3::Distance(transform()->position(), moveData->Pos) <= ItemReachDistance) {
+    // Jammed on the way, the collector gives the item up as if it had got there.
+    if (moveData && (eng::Vector3::Distance(transform()->position(), moveData->Pos) <= ItemReachDistance || Blocked(dt))) {
       StopHere();
       countDownToMove = world().random().Range(ItemStayMin, ItemStayMax);
       isTargetReach = true;
@@ -181,7 +240,11 @@ void HiderBotControllerTolvik::UpdateMoveTarget() {
     return;
   }
 
-  // The stay is over: on to the next target.
+  // The stay is over: on to the next target, once no seeker is near.
+  if (huntStarted && SeekerNear()) {
+    countDownToMove = SeekerNearRecheck;
+    return;
+  }
   const bool wasItem = isGoToItem;
   ReleaseReachedSpot();
   isTargetReach = false;
