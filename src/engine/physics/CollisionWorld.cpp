@@ -90,6 +90,7 @@ struct CollisionWorld::Impl {
   uint64_t steps = 0;
   size_t staleLeaves = 0;  // flat-tree leaves of bodies that have moved since its build
   mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
+  mutable std::vector<uint32_t> fanSlots;  // RayFanAll's candidates, kept for its buffer
   void Touch(Body& b) { b.changed = ++stamp; }
 
   static btDbvtVolume RayVolume(const Body& b) {
@@ -595,6 +596,72 @@ size_t CollisionWorld::RaycastAll(const Vector3& origin, const Vector3& directio
   out.erase(std::unique(out.begin(), out.end(),
                         [](const RayHit& a, const RayHit& b) { return a.body == b.body && a.distance == b.distance; }),
             out.end());
+  return out.size();
+}
+
+namespace {
+struct LeafCollect : btDbvt::ICollide {
+  std::vector<uint32_t>* out;
+  void Process(const btDbvtNode* leaf) override {
+    out->push_back(static_cast<uint32_t>(reinterpret_cast<size_t>(leaf->data)));
+  }
+};
+}  // namespace
+
+size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* directions, size_t count, float maxDistance,
+                                 uint32_t layerMask, bool hitTriggers, std::vector<BodyId>& out, BodyId ignore) const {
+  out.clear();
+  if (!(maxDistance > 0)) return 0;
+  const Impl& w = *impl_;
+  // The rays as RaycastAll casts them (unit directions), and the box round all of them.
+  btVector3 dirs[64];
+  std::vector<btVector3> many;
+  btVector3* d = dirs;
+  if (count > 64) many.resize(count), d = many.data();
+  size_t n = 0;
+  const btVector3 from = ToBt(origin);
+  btVector3 mn = from, mx = from;
+  for (size_t i = 0; i < count; ++i) {
+    if (directions[i].sqrMagnitude() < 1e-12f) continue;
+    btVector3 u = ToBt(directions[i]);
+    u.normalize();
+    d[n++] = u;
+    const btVector3 end = from + u * maxDistance;
+    mn.setMin(end);
+    mx.setMax(end);
+  }
+  if (n == 0) return 0;
+  // Every body a ray hits has its ray bounds (the shape's, plus a margin) across the ray's
+  // segment, so inside this box; the slack covers rounding at the segments' ends.
+  const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+  mn -= slack;
+  mx += slack;
+  std::vector<uint32_t>& slots = w.fanSlots;
+  slots.clear();
+  const float bmin[3] = {mn.x(), mn.y(), mn.z()}, bmax[3] = {mx.x(), mx.y(), mx.z()};
+  w.still.Overlap(bmin, bmax, [&](uint32_t slot) {
+    if (w.bodies[slot].settled) slots.push_back(slot);  // else it moved since the build
+  });
+  if (w.moving.m_root) {
+    LeafCollect leaves;
+    leaves.out = &slots;
+    w.moving.collideTV(w.moving.m_root, btDbvtVolume::FromMM(mn, mx), leaves);
+  }
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());  // pieces of one long body
+  for (uint32_t slot : slots) {
+    const Body& b = w.bodies[slot];
+    const BodyId id = w.IdOfSlot(slot);
+    if (id == ignore || !(layerMask & (1u << b.layer)) || (b.trigger && !hitTriggers)) continue;
+    float t;
+    btVector3 normal;
+    for (size_t i = 0; i < n; ++i)
+      if (Impl::RayBody(b, from, d[i], maxDistance, maxDistance, t, normal)) {
+        out.push_back(id);
+        break;
+      }
+  }
+  std::sort(out.begin(), out.end());
   return out.size();
 }
 
