@@ -61,6 +61,10 @@ struct Body {
   uint64_t lastMoveStep = 0;
 };
 
+// Past this many changed bodies in one trigger pass, a trigger that has not changed asks
+// the broadphase for its candidates instead of testing the changed ones against its bounds.
+constexpr size_t kChangedForFullQuery = 64;
+
 // Ray bounds of a body: its shape's bounds widened by the same contact margin as the
 // broadphase's, so the exact shape test alone decides what a ray hits.
 constexpr float kRayBoundsMargin = 0.02f;
@@ -90,7 +94,12 @@ struct CollisionWorld::Impl {
   uint64_t steps = 0;
   size_t staleLeaves = 0;  // flat-tree leaves of bodies that have moved since its build
   mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
-  mutable std::vector<uint32_t> fanSlots;  // RayFanAll's candidates, kept for its buffer
+  mutable std::vector<uint32_t> fanSlots;
+  struct ChangedBody {
+    uint32_t slot;
+    btVector3 min, max;
+  };
+  std::vector<ChangedBody> changedScratch;  // the trigger pass's bodies that changed  // RayFanAll's candidates, kept for its buffer
   void Touch(Body& b) { b.changed = ++stamp; }
 
   static btDbvtVolume RayVolume(const Body& b) {
@@ -712,36 +721,69 @@ bool CollisionWorld::Overlap(BodyId a, BodyId b) const {
 
 void CollisionWorld::ComputeTriggerOverlaps(std::vector<std::pair<BodyId, BodyId>>& out) const {
   out.clear();
-  const uint64_t since = impl_->overlapStamp;
-  if (since == impl_->stamp) {  // nothing changed since the last pass
-    out = impl_->lastOverlaps;
+  Impl& w = *impl_;
+  const uint64_t since = w.overlapStamp;
+  if (since == w.stamp) {  // nothing changed since the last pass
+    out = w.lastOverlaps;
     return;
   }
-  const auto& last = impl_->lastOverlaps;
+  const auto& last = w.lastOverlaps;
+  // The solid bodies that changed since the last pass, with their broadphase bounds: a
+  // trigger that has not changed meets only these anew (a map's rooms while characters walk).
+  auto& changed = w.changedScratch;
+  changed.clear();
+  for (size_t i = 1; i < w.bodies.size(); ++i) {
+    const Body& b = w.bodies[i];
+    if (!b.used || b.trigger || !b.inWorld || b.changed <= since) continue;
+    const btBroadphaseProxy* p = b.obj->getBroadphaseHandle();
+    changed.push_back({static_cast<uint32_t>(i), p->m_aabbMin, p->m_aabbMax});
+  }
   std::vector<const btCollisionObject*> cands;
-  for (size_t i = 1; i < impl_->bodies.size(); ++i) {
-    const Body& t = impl_->bodies[i];
+  for (size_t i = 1; i < w.bodies.size(); ++i) {
+    const Body& t = w.bodies[i];
     if (!t.used || !t.trigger || !t.inWorld) continue;
+    const BodyId tid = w.IdOfSlot(i);
     btVector3 mn, mx;
     t.shape->getAabb(t.xf, mn, mx);
+    if (t.changed <= since && changed.size() <= kChangedForFullQuery) {
+      // Pairs with bodies that have not changed either stand as they were...
+      auto from = std::lower_bound(last.begin(), last.end(), std::make_pair(tid, BodyId(0)));
+      for (auto it = from; it != last.end() && it->first == tid; ++it) {
+        const uint32_t slot = slot_handle::Slot(it->second);
+        const Body& b = w.bodies[slot];
+        if (w.Live(it->second) && b.inWorld && b.changed <= since) out.push_back(*it);
+      }
+      // ...and those that changed are tested where the bounds meet.
+      for (const Impl::ChangedBody& c : changed) {
+        if (c.slot == i) continue;
+        if (c.min.x() > mx.x() || c.max.x() < mn.x() || c.min.y() > mx.y() || c.max.y() < mn.y() ||
+            c.min.z() > mx.z() || c.max.z() < mn.z())
+          continue;
+        const Body& b = w.bodies[c.slot];
+        if (!LayersCollide(t.layer, b.layer)) continue;
+        std::pair<BodyId, BodyId> pair(tid, w.IdOfSlot(c.slot));
+        if (Overlap(pair.first, pair.second)) out.push_back(pair);
+      }
+      continue;
+    }
     cands.clear();
     AabbCollect cb;
     cb.out = &cands;
-    impl_->broadphase.aabbTest(mn, mx, cb);
+    w.broadphase.aabbTest(mn, mx, cb);
     for (const btCollisionObject* o : cands) {
       BodyId oid = static_cast<BodyId>(o->getUserIndex());
       if (slot_handle::Slot(oid) == i) continue;
-      const Body& b = impl_->bodies[slot_handle::Slot(oid)];
+      const Body& b = w.bodies[slot_handle::Slot(oid)];
       if (b.trigger || !LayersCollide(t.layer, b.layer)) continue;
-      std::pair<BodyId, BodyId> pair(impl_->IdOfSlot(i), oid);
+      std::pair<BodyId, BodyId> pair(tid, oid);
       bool overlap = t.changed <= since && b.changed <= since ? std::binary_search(last.begin(), last.end(), pair)
                                                               : Overlap(pair.first, pair.second);
       if (overlap) out.push_back(pair);
     }
   }
   std::sort(out.begin(), out.end());
-  impl_->lastOverlaps = out;
-  impl_->overlapStamp = impl_->stamp;
+  w.lastOverlaps = out;
+  w.overlapStamp = w.stamp;
 }
 
 namespace {
