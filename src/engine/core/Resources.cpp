@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include "engine/core/Resources.h"
 
 #include <fcntl.h>
@@ -144,6 +146,8 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::str
     return nullptr;
   }
   std::shared_ptr<void> asset;
+  static const bool trace = std::getenv("HS_TRACE_LOADS") != nullptr;
+  if (trace) std::fprintf(stderr, "resources: reading %s (%s)\n", path.c_str(), type.name());
   try {
     asset = loader->second(*this, path);
   } catch (const ContentError& e) {

@@ -70,7 +70,9 @@ class Resources {
     return loaders_.count(std::type_index(typeid(T))) != 0;
   }
 
-  // Cached load; null (and an error in the log) when missing or malformed.
+  // Cached load; null (and an error in the log) when missing or malformed. With the
+  // environment variable HS_TRACE_LOADS set, every asset actually read (a cache miss) is
+  // named on stderr: a way to find assets first read inside a match frame.
   template <class T>
   std::shared_ptr<T> Load(const std::string& path) {
     return std::static_pointer_cast<T>(LoadErased(std::type_index(typeid(T)), path));
