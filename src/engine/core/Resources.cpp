@@ -1,6 +1,7 @@
+#include "engine/core/Resources.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include "engine/core/Resources.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

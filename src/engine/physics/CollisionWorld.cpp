@@ -609,6 +609,17 @@ size_t CollisionWorld::RaycastAll(const Vector3& origin, const Vector3& directio
 }
 
 namespace {
+// The trees' slab test: whether origin + t * dir meets the box for some 0 <= t <= tmax.
+bool RayEntersBox(const btVector3& mn, const btVector3& mx, const btVector3& o, const btVector3& inv, float tmax) {
+  float tn = 0, tf = tmax;
+  for (int i = 0; i < 3; ++i) {
+    float t1 = (mn[i] - o[i]) * inv[i], t2 = (mx[i] - o[i]) * inv[i];
+    tn = std::max(tn, std::min(t1, t2));
+    tf = std::min(tf, std::max(t1, t2));
+  }
+  return tn <= tf;
+}
+
 struct LeafCollect : btDbvt::ICollide {
   std::vector<uint32_t>* out;
   void Process(const btDbvtNode* leaf) override {
@@ -658,14 +669,25 @@ size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* direction
   }
   std::sort(slots.begin(), slots.end());
   slots.erase(std::unique(slots.begin(), slots.end()), slots.end());  // pieces of one long body
+  // 1 / direction per ray, as the trees' walks take it.
+  btVector3 invs[64];
+  std::vector<btVector3> manyInv;
+  btVector3* inv = invs;
+  if (n > 64) manyInv.resize(n), inv = manyInv.data();
+  for (size_t i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) inv[i][k] = d[i][k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i][k];
   for (uint32_t slot : slots) {
     const Body& b = w.bodies[slot];
     const BodyId id = w.IdOfSlot(slot);
     if (id == ignore || !(layerMask & (1u << b.layer)) || (b.trigger && !hitTriggers)) continue;
+    // A ray that misses the body's ray bounds misses the body: the walk of a tree would
+    // not have reached it either.
+    const btDbvtVolume v = Impl::RayVolume(b);
     float t;
     btVector3 normal;
     for (size_t i = 0; i < n; ++i)
-      if (Impl::RayBody(b, from, d[i], maxDistance, maxDistance, t, normal)) {
+      if (RayEntersBox(v.Mins(), v.Maxs(), from, inv[i], maxDistance) &&
+          Impl::RayBody(b, from, d[i], maxDistance, maxDistance, t, normal)) {
         out.push_back(id);
         break;
       }
