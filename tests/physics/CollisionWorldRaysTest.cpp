@@ -156,8 +156,13 @@ struct TwinWorlds {
       }
       std::sort(expected.begin(), expected.end());
       expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-      stepped.RayFanAll(r.origin, dirs.data(), dirs.size(), length, r.mask, r.triggers, fan, r.ignore);
+      uint64_t raysHit = 0, expectedRays = 0;
+      for (size_t k = 0; k < dirs.size(); ++k)
+        if (unstepped.Raycast(r.origin, dirs[k], length, r.mask, r.triggers, nullptr, r.ignore)) expectedRays |= uint64_t(1) << k;
+      stepped.RayFanAll(r.origin, dirs.data(), dirs.size(), length, r.mask, r.triggers, fan, r.ignore,
+                        i % 2 ? &raysHit : nullptr);
       EXPECT_EQ(fan, expected);
+      if (i % 2) EXPECT_EQ(raysHit, expectedRays) << "which rays hit";
       found += fan.size();
     }
     return found;

@@ -147,6 +147,7 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::str
     return nullptr;
   }
   std::shared_ptr<void> asset;
+  ++reads_;
   static const bool trace = std::getenv("HS_TRACE_LOADS") != nullptr;
   if (trace) std::fprintf(stderr, "resources: reading %s (%s)\n", path.c_str(), type.name());
   try {

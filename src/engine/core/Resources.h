@@ -87,6 +87,8 @@ class Resources {
     });
     return op;
   }
+  // How many assets have been read so far (loads the cache did not answer).
+  size_t reads() const { return reads_; }
   void Unload(const std::string& path);
   void UnloadAll() { cache_.clear(); }
   // Runs queued asynchronous loads (once per frame, by the world). All of them run; the
@@ -100,6 +102,7 @@ class Resources {
   std::map<std::type_index, std::function<std::shared_ptr<void>(Resources&, const std::string&)>> loaders_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
   std::vector<std::function<void()>> pending_;
+  size_t reads_ = 0;
 };
 
 }  // namespace eng

@@ -629,8 +629,10 @@ struct LeafCollect : btDbvt::ICollide {
 }  // namespace
 
 size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* directions, size_t count, float maxDistance,
-                                 uint32_t layerMask, bool hitTriggers, std::vector<BodyId>& out, BodyId ignore) const {
+                                 uint32_t layerMask, bool hitTriggers, std::vector<BodyId>& out, BodyId ignore,
+                                 uint64_t* raysHit) const {
   out.clear();
+  if (raysHit) *raysHit = 0;
   if (!(maxDistance > 0)) return 0;
   const Impl& w = *impl_;
   // The rays as RaycastAll casts them (unit directions), and the box round all of them.
@@ -641,10 +643,12 @@ size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* direction
   size_t n = 0;
   const btVector3 from = ToBt(origin);
   btVector3 mn = from, mx = from;
+  uint8_t rayOf[64];  // the caller's index of each cast ray, for raysHit
   for (size_t i = 0; i < count; ++i) {
     if (directions[i].sqrMagnitude() < 1e-12f) continue;
     btVector3 u = ToBt(directions[i]);
     u.normalize();
+    if (n < 64) rayOf[n] = static_cast<uint8_t>(std::min<size_t>(i, 255));
     d[n++] = u;
     const btVector3 end = from + u * maxDistance;
     mn.setMin(end);
@@ -685,12 +689,19 @@ size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* direction
     const btDbvtVolume v = Impl::RayVolume(b);
     float t;
     btVector3 normal;
-    for (size_t i = 0; i < n; ++i)
-      if (RayEntersBox(v.Mins(), v.Maxs(), from, inv[i], maxDistance) &&
-          Impl::RayBody(b, from, d[i], maxDistance, maxDistance, t, normal)) {
-        out.push_back(id);
-        break;
-      }
+    bool hit = false;
+    for (size_t i = 0; i < n; ++i) {
+      // Once the body is found, only rays still without a hit need its test.
+      const bool wanted = raysHit && i < 64 && rayOf[i] < 64 && !((*raysHit >> rayOf[i]) & 1u);
+      if (hit && !wanted) continue;
+      if (!RayEntersBox(v.Mins(), v.Maxs(), from, inv[i], maxDistance) ||
+          !Impl::RayBody(b, from, d[i], maxDistance, maxDistance, t, normal))
+        continue;
+      if (!hit) out.push_back(id);
+      hit = true;
+      if (wanted) *raysHit |= uint64_t(1) << rayOf[i];
+      if (!raysHit) break;
+    }
   }
   std::sort(out.begin(), out.end());
   return out.size();
