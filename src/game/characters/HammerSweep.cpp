@@ -26,7 +26,13 @@ void HammerSweep::CastFan(eng::World& world, const eng::Vector3& origin,
                           std::vector<eng::GameObject*>& hits) {
   hits.clear();
   if (Query()) {
-    for (const eng::Vector3& dir : directions) Query()(origin, dir, length, mask, hits);
+    // Each ray's answer on its own, as the query is asked ray by ray.
+    std::vector<eng::GameObject*> ray;
+    for (const eng::Vector3& dir : directions) {
+      ray.clear();
+      Query()(origin, dir, length, mask, ray);
+      hits.insert(hits.end(), ray.begin(), ray.end());
+    }
     return;
   }
   auto* physics = world.GetService<eng::Physics>();
