@@ -6,7 +6,9 @@
 // or the bots have found every hider) or, with `--role hider`, disguised from the hunt on
 // (the match ends when a seeker finds it).
 // Frames are timed one by one from the start of the hunt until the match ends or
-// `--frames` have passed; mean, p99 and max per map, and all maps' frames together.
+// `--frames` have passed; mean, p99 and max per map, and all maps' frames together, both
+// wall-clock and this thread's CPU time (`cpu_ms_*`: on a shared machine a frame the
+// scheduler interrupted is long on the wall but not in CPU time).
 //
 //   HS_CONTENT_DIR=content HS_GENERATED_CONTENT_DIR=build/bench/content
 //   build/bench/bench/match/bench_match_frames [--characters 22] [--frames 3600] [--map I] [--role seeker|hider]
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +47,12 @@ Figures Summarise(std::vector<double> ms) {
   f.p99 = ms[std::min(ms.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(ms.size())))];
   f.max = ms.back();
   return f;
+}
+
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
 }
 
 void PerfControl(const char* command) {
@@ -79,7 +88,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<double> all;
+  std::vector<double> all, allCpu;
   int maps = 1;
   for (int index = 0; index < maps; ++index) {
     bottest::BotMatch m(1000 + static_cast<uint64_t>(index));
@@ -106,25 +115,31 @@ int main(int argc, char** argv) {
     }
     if (role == Team::Hider) m.player->Transform();
     GameManagerTolvik* gm = m.gm();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     ms.reserve(static_cast<size_t>(frames));
+    cpu.reserve(static_cast<size_t>(frames));
     // `perf record --control fd:N --delay=-1` with HS_PERF_CTL_FD=N samples the timed frames only.
     PerfControl("enable");
+    if (std::getenv("HS_TRACE_LOADS")) std::fprintf(stderr, "bench: the hunt starts, frames are timed\n");
     while (static_cast<int>(ms.size()) < frames && gm->CurState != GameState::End) {
+      const double c0 = ThreadCpuMs();
       auto t0 = std::chrono::steady_clock::now();
       m.test().Step(1);
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      cpu.push_back(ThreadCpuMs() - c0);
     }
     PerfControl("disable");
-    const Figures f = Summarise(ms);
+    const Figures f = Summarise(ms), c = Summarise(cpu);
     std::printf("RESULT map=%d name=\"%s\" characters=%zu frames=%zu frame_ms_mean=%.4f frame_ms_p99=%.4f frame_ms_max=%.3f"
-                " hiders_left=%d\n",
+                " cpu_ms_mean=%.4f cpu_ms_p99=%.4f cpu_ms_max=%.3f hiders_left=%d\n",
                 index, row.MapName.c_str(), m.Hiders().size() + m.Seekers().size() + 1, ms.size(), f.mean, f.p99, f.max,
-                gm->curNumHiders);
+                c.mean, c.p99, c.max, gm->curNumHiders);
     all.insert(all.end(), ms.begin(), ms.end());
+    allCpu.insert(allCpu.end(), cpu.begin(), cpu.end());
   }
-  const Figures f = Summarise(all);
-  std::printf("RESULT all frames=%zu frame_ms_mean=%.4f frame_ms_p99=%.4f frame_ms_max=%.3f\n", all.size(), f.mean, f.p99,
-              f.max);
+  const Figures f = Summarise(all), c = Summarise(allCpu);
+  std::printf("RESULT all frames=%zu frame_ms_mean=%.4f frame_ms_p99=%.4f frame_ms_max=%.3f cpu_ms_mean=%.4f cpu_ms_p99=%.4f"
+              " cpu_ms_max=%.3f\n",
+              all.size(), f.mean, f.p99, f.max, c.mean, c.p99, c.max);
   return 0;
 }

@@ -3,10 +3,13 @@
 // every seeker casting a 19-ray hammer fan and a sight ray to each hider, 9000 frames of
 // 1/60 s. Prints the figures as "RESULT name=value" lines, like the peer's run.
 //
-//   reference_workload [--frames N] [--layout FILE] [--bakes N] [--every-crossing]
+//   reference_workload [--frames N] [--layout FILE] [--bakes N] [--every-crossing] [--ray-by-ray]
 //
 // --every-crossing makes paths carry a point at every polygon edge they cross as well as
 // at the corners, which is the shape of the peer's paths (only the point count changes).
+// The hammer fan goes through the collision world's fan query, as the game's swings do
+// (each ray's answer is the same as its own Raycast); --ray-by-ray casts the 19 rays one
+// by one instead.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -62,7 +65,7 @@ void AddLevelBox(eng::phys::CollisionWorld& w, eng::nav::NavBuildInput& nav, Vec
 int main(int argc, char** argv) {
   int frames = kHz * 150;
   int bakes = 5;
-  bool everyCrossing = false;
+  bool everyCrossing = false, rayByRay = false;
   std::string layoutPath = HS_REFERENCE_LAYOUT;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -70,8 +73,9 @@ int main(int argc, char** argv) {
     else if (a == "--bakes" && i + 1 < argc) bakes = std::max(1, std::atoi(argv[++i]));
     else if (a == "--layout" && i + 1 < argc) layoutPath = argv[++i];
     else if (a == "--every-crossing") everyCrossing = true;
+    else if (a == "--ray-by-ray") rayByRay = true;
     else {
-      std::fprintf(stderr, "usage: %s [--frames N] [--bakes N] [--layout layout.txt] [--every-crossing]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--frames N] [--bakes N] [--layout layout.txt] [--every-crossing] [--ray-by-ray]\n", argv[0]);
       return 2;
     }
   }
@@ -157,6 +161,7 @@ int main(int argc, char** argv) {
     fanSin[k] = std::sin(ang * 3.14159265358979f / 180.0f);
   }
 
+  std::vector<eng::phys::BodyId> fanBodies;
   long long retargets = 0, timeouts = 0, emptyPaths = 0, pathPoints = 0, rays = 0, fanHits = 0, losVisible = 0;
   std::vector<double> workUs(static_cast<size_t>(frames));
   double agentsUs = 0, raysUs = 0;
@@ -217,11 +222,17 @@ int main(int argc, char** argv) {
       const Agent& sk = agents[static_cast<size_t>(s)];
       Vector3 eye = sk.pos + Vector3{0, kFanEye, 0};
       const Vector3& f = sk.fwd;
+      Vector3 dirs[kFanRays];
       for (int k = 0; k < kFanRays; ++k) {
         float c = fanCos[k], sn = fanSin[k];
-        Vector3 dir{f.x * c + f.z * sn, 0, -f.x * sn + f.z * c};
+        dirs[k] = {f.x * c + f.z * sn, 0, -f.x * sn + f.z * c};
         ++rays;
-        if (world.Raycast(eye, dir, kFanLen, 0xFFFFFFFFu, true, nullptr, sk.body)) ++fanHits;
+        if (rayByRay && world.Raycast(eye, dirs[k], kFanLen, 0xFFFFFFFFu, true, nullptr, sk.body)) ++fanHits;
+      }
+      if (!rayByRay) {
+        uint64_t hitRays = 0;
+        world.RayFanAll(eye, dirs, kFanRays, kFanLen, 0xFFFFFFFFu, true, fanBodies, sk.body, &hitRays);
+        fanHits += __builtin_popcountll(hitRays);
       }
       Vector3 from = sk.pos + Vector3{0, kLosEye, 0};
       for (int h = 0; h < NH; ++h) {

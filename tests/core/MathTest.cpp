@@ -66,6 +66,51 @@ TEST(Math, TransformHierarchyWorldPoseAndReparenting) {
   EXPECT_EQ(p->Find("Dee"), d);
 }
 
+TEST(Math, ABatchOfBoneWritesMarksEachChangedSubtreeOnceAndSkipsUnchangedValues) {
+  // A chain root > spine > arm > hand, and a leg beside the spine.
+  test::TestWorld tw;
+  Transform* root = tw->CreateGameObject("Root")->transform();
+  Transform* spine = tw->CreateGameObject("Spine", root)->transform();
+  Transform* arm = tw->CreateGameObject("Arm", spine)->transform();
+  Transform* hand = tw->CreateGameObject("Hand", arm)->transform();
+  Transform* leg = tw->CreateGameObject("Leg", root)->transform();
+  spine->SetLocalPosition({0, 1, 0});
+  arm->SetLocalPosition({1, 0, 0});
+  hand->SetLocalPosition({1, 0, 0});
+  ExpectNear(hand->position(), {2, 1, 0});
+  const uint64_t r0 = root->version(), s0 = spine->version(), a0 = arm->version(), h0 = hand->version(),
+                 l0 = leg->version();
+
+  TransformBatch batch;
+  batch.SetLocalRotation(spine, Quaternion::Euler(0, 90, 0));
+  batch.SetLocalPosition(arm, {1, 0, 0});  // the value it has: no change
+  batch.SetLocalScale(hand, {2, 2, 2});
+  batch.Commit();
+  EXPECT_EQ(root->version(), r0);
+  EXPECT_EQ(leg->version(), l0);
+  EXPECT_NE(spine->version(), s0);
+  EXPECT_NE(arm->version(), a0);
+  EXPECT_NE(hand->version(), h0);
+  // One new version for the whole changed subtree, however many of its bones were written.
+  EXPECT_EQ(arm->version(), spine->version());
+  EXPECT_EQ(hand->version(), spine->version());
+  // World poses follow, as after the single writes.
+  ExpectNear(hand->position(), {0, 1, -2});
+  ExpectNear(hand->lossyScale(), {2, 2, 2});
+
+  // Writing every bone its current value changes nothing at all.
+  const uint64_t s1 = spine->version();
+  batch.SetLocalRotation(spine, spine->localRotation());
+  batch.SetLocalPosition(hand, hand->localPosition());
+  batch.Commit();
+  EXPECT_EQ(spine->version(), s1);
+  EXPECT_EQ(hand->version(), s1);
+  // A sign flip of zero is a change (bit for bit), as a single write would make it.
+  batch.SetLocalPosition(leg, {-0.0f, 0, 0});
+  batch.Commit();
+  EXPECT_NE(leg->version(), l0);
+}
+
 TEST(Math, RandomRangesAndReproducibility) {
   Random a(42), b(42);
   bool sawLo = false, sawHiMinus1 = false;

@@ -4,6 +4,7 @@
 // must give the same hits in both, to the bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -133,6 +134,51 @@ struct TwinWorlds {
     }
     return hitCount;
   }
+
+  // A fan of rays from each ray's origin (its direction turned about +Y, as a hammer swing
+  // casts them): the stepped world's one fan query must find exactly the bodies that the
+  // unstepped world's ray-by-ray casts meet together. Returns how many bodies were found.
+  size_t CompareFans(const std::vector<Ray>& rays) {
+    size_t found = 0;
+    std::vector<phys::RayHit> hits;
+    std::vector<BodyId> fan;
+    for (size_t i = 0; i < rays.size(); ++i) {
+      const Ray& r = rays[i];
+      SCOPED_TRACE(testing::Message() << "fan " << i);
+      std::vector<Vector3> dirs;
+      for (int k = -9; k <= 9; ++k) dirs.push_back(Quaternion::AngleAxis(15.0f * float(k), Vector3::up()) * r.direction);
+      if (i % 5 == 0) dirs.push_back({0, 0, 0});  // skipped, as a ray without direction is
+      const float length = std::min(r.length, 6.0f);
+      std::vector<BodyId> expected;
+      for (const Vector3& d : dirs) {
+        unstepped.RaycastAll(r.origin, d, length, r.mask, r.triggers, hits, r.ignore);
+        for (const phys::RayHit& h : hits) expected.push_back(h.body);
+      }
+      std::sort(expected.begin(), expected.end());
+      expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+      uint64_t raysHit = 0, expectedRays = 0;
+      for (size_t k = 0; k < dirs.size(); ++k)
+        if (unstepped.Raycast(r.origin, dirs[k], length, r.mask, r.triggers, nullptr, r.ignore)) expectedRays |= uint64_t(1) << k;
+      stepped.RayFanAll(r.origin, dirs.data(), dirs.size(), length, r.mask, r.triggers, fan, r.ignore,
+                        i % 2 ? &raysHit : nullptr);
+      EXPECT_EQ(fan, expected);
+      if (i % 2) EXPECT_EQ(raysHit, expectedRays) << "which rays hit";
+      found += fan.size();
+    }
+    return found;
+  }
+
+  // The stepped world's trigger pass, which reuses what has not changed since its last
+  // pass, against a pass of the unstepped world from scratch (a layer matrix write makes
+  // it test every pair again). Returns the number of overlapping pairs.
+  size_t CompareTriggers() {
+    std::vector<std::pair<BodyId, BodyId>> a, b;
+    stepped.ComputeTriggerOverlaps(a);
+    unstepped.SetLayerCollision(0, 0, unstepped.LayersCollide(0, 0));
+    unstepped.ComputeTriggerOverlaps(b);
+    EXPECT_EQ(a, b);
+    return a.size();
+  }
 };
 
 }  // namespace
@@ -144,11 +190,14 @@ TEST(CollisionWorldRays, StillAndMovingBodiesGiveTheSameHitsAsTheMovingTreeAlone
   t.AddLong({30, 3, 0.2f}, {0, 1, 4}, 0);
   t.AddLong({0.2f, 3, 30}, {-3, 1, 0}, 30);
   std::vector<Ray> rays = t.Rays(600);
+  size_t pairs = t.CompareTriggers();
 
   // Everything still: the stepped world answers from its flat tree only.
   t.Steps(CollisionWorld::kStepsToSettle + 1);
   int hits = t.Compare(rays);
   EXPECT_GT(hits, 150) << "the scene is too sparse for the comparison to mean much";
+  EXPECT_GT(t.CompareFans(rays), 600u) << "the fans meet too little for the comparison to mean much";
+  pairs += t.CompareTriggers();
 
   // A mix: some bodies move (they leave the flat tree), some are switched off, removed,
   // or added in freed slots, and the flat tree still holds leaves for the old ones.
@@ -159,13 +208,44 @@ TEST(CollisionWorldRays, StillAndMovingBodiesGiveTheSameHitsAsTheMovingTreeAlone
   t.Steps(1);
   rays = t.Rays(600);
   t.Compare(rays);
+  t.CompareFans(rays);
+  pairs += t.CompareTriggers();
 
   // The moved ones settle again and the tree is rebuilt; switched-off ones come back.
   t.Steps(CollisionWorld::kStepsToSettle + 1);
   for (int i = 0; i < 5; ++i) t.Enable(t.ids[static_cast<size_t>(i * 3)], true);
   t.Compare(rays);
+  t.CompareFans(rays);
+  pairs += t.CompareTriggers();
   t.Steps(CollisionWorld::kStepsToSettle + 1);
   t.Compare(rays);
+  t.CompareFans(rays);
+  EXPECT_GT(pairs, 40u) << "too few trigger overlaps for the comparison to mean much";
+}
+
+TEST(CollisionWorldRays, TriggerPassesThatReuseUnchangedPairsMatchPassesFromScratch) {
+  // A few bodies change between passes (as characters walk through a map's rooms): moved,
+  // switched off and on, removed, added in freed slots, re-layered, made triggers; then
+  // many at once, past the count where unchanged triggers query the broadphase again.
+  TwinWorlds t;
+  for (int i = 0; i < 120; ++i) t.Add();
+  size_t pairs = t.CompareTriggers();
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const int moves = round % 10 == 9 ? 90 : t.I(0, 6);
+    for (int i = 0; i < moves; ++i) t.Place(t.ids[static_cast<size_t>(t.I(0, static_cast<int>(t.ids.size()) - 1))]);
+    const BodyId some = t.ids[static_cast<size_t>(t.I(0, static_cast<int>(t.ids.size()) - 1))];
+    switch (round % 5) {
+      case 0: t.Enable(some, false); break;
+      case 1: t.Enable(some, true); break;
+      case 2: t.Remove(static_cast<size_t>(t.I(0, static_cast<int>(t.ids.size()) - 1))), t.Add(); break;
+      case 3: t.stepped.SetLayer(some, 2), t.unstepped.SetLayer(some, 2); break;
+      case 4: t.stepped.SetTrigger(some, true), t.unstepped.SetTrigger(some, true); break;
+    }
+    if (round % 3 == 0) t.Steps(1);
+    pairs += t.CompareTriggers();
+  }
+  EXPECT_GT(pairs, 400u) << "too few trigger overlaps for the comparison to mean much";
 }
 
 TEST(CollisionWorldRays, EqualDistancesGoToTheLowerHandleWhateverTreeHoldsThem) {

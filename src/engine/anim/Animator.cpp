@@ -316,15 +316,17 @@ void Animator::Compose() {
       else bd.vec = k >= 1.0f ? v : Vector3::Lerp(bd.vec, v, k);
     }
   }
+  // One batch: a skeleton's bones are marked changed in one walk, not one walk a bone.
   for (Binding& b : bindings_) {
     Transform* t = b.bone.get();
     if (!t) continue;
     switch (b.property) {
-      case AnimProperty::Position: t->SetLocalPosition(b.vec); break;
-      case AnimProperty::Scale: t->SetLocalScale(b.vec); break;
-      case AnimProperty::Rotation: t->SetLocalRotation(b.rot); break;
+      case AnimProperty::Position: pose_.SetLocalPosition(t, b.vec); break;
+      case AnimProperty::Scale: pose_.SetLocalScale(t, b.vec); break;
+      case AnimProperty::Rotation: pose_.SetLocalRotation(t, b.rot); break;
     }
   }
+  pose_.Commit();
 }
 
 void Animator::Advance(float dt) {

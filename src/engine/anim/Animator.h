@@ -20,6 +20,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 
 namespace eng {
 
@@ -115,6 +116,7 @@ class Animator : public Behaviour {
   // Scratch for sampling, kept to avoid allocation every frame.
   std::vector<uint8_t> presentA_, presentB_;
   std::vector<Vector3> valueA_, valueB_;
+  TransformBatch pose_;  // the bones' writes of one Compose
   AnimationSystem* system_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,11 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::vector<uint8_t>& b, c
   size_t count = dataSize / bytesPer;
   count -= count % static_cast<size_t>(channels);
   clip->samples.resize(count);
+  if (pcm && bits == 16 && std::endian::native == std::endian::little) {
+    // Little-endian 16-bit samples are already what we keep: one copy, not a loop.
+    std::memcpy(clip->samples.data(), data, count * sizeof(int16_t));
+    return clip;
+  }
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* s = data + i * bytesPer;
     int16_t v;

@@ -1,6 +1,7 @@
 // Building object trees from scene and prefab files.
 #include "engine/core/Prefab.h"
 
+#include <set>
 #include <typeinfo>
 
 #include "engine/core/Scene.h"
@@ -180,6 +181,33 @@ GameObject* World::Instantiate(const Prefab& prefab, const Vector3& position, co
 }
 
 std::shared_ptr<Prefab> World::LoadPrefab(const std::string& path) { return resources_->Load<Prefab>(path); }
+
+namespace {
+// Every "prefab" a node names, at any depth, loaded and walked in turn (each once).
+bool PreloadNested(World& w, const JsonNode& node, std::set<std::string>& walked) {
+  bool ok = true;
+  if (node.IsObject()) {
+    if (node.Has("prefab") && node["prefab"].IsString()) {
+      const std::string path = node["prefab"].AsString();
+      if (walked.insert(path).second) {
+        auto nested = w.LoadPrefab(path);
+        ok = nested && PreloadNested(w, nested->root(), walked);
+      }
+    }
+    for (const std::string& key : node.Keys())
+      if (key != "prefab") ok = PreloadNested(w, node[key], walked) && ok;
+  } else if (node.IsArray()) {
+    for (size_t i = 0; i < node.size(); ++i) ok = PreloadNested(w, node[i], walked) && ok;
+  }
+  return ok;
+}
+}  // namespace
+
+bool World::PreloadPrefab(const std::string& path) {
+  std::set<std::string> walked{path};
+  auto p = LoadPrefab(path);
+  return p && PreloadNested(*this, p->root(), walked);
+}
 
 GameObject* World::Instantiate(const std::string& prefabPath, Transform* parent) {
   auto p = LoadPrefab(prefabPath);

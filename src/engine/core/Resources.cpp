@@ -1,5 +1,8 @@
 #include "engine/core/Resources.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,6 +147,9 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::str
     return nullptr;
   }
   std::shared_ptr<void> asset;
+  ++reads_;
+  static const bool trace = std::getenv("HS_TRACE_LOADS") != nullptr;
+  if (trace) std::fprintf(stderr, "resources: reading %s (%s)\n", path.c_str(), type.name());
   try {
     asset = loader->second(*this, path);
   } catch (const ContentError& e) {

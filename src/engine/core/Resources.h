@@ -70,7 +70,9 @@ class Resources {
     return loaders_.count(std::type_index(typeid(T))) != 0;
   }
 
-  // Cached load; null (and an error in the log) when missing or malformed.
+  // Cached load; null (and an error in the log) when missing or malformed. With the
+  // environment variable HS_TRACE_LOADS set, every asset actually read (a cache miss) is
+  // named on stderr: a way to find assets first read inside a match frame.
   template <class T>
   std::shared_ptr<T> Load(const std::string& path) {
     return std::static_pointer_cast<T>(LoadErased(std::type_index(typeid(T)), path));
@@ -85,6 +87,8 @@ class Resources {
     });
     return op;
   }
+  // How many assets have been read so far (loads the cache did not answer).
+  size_t reads() const { return reads_; }
   void Unload(const std::string& path);
   void UnloadAll() { cache_.clear(); }
   // Runs queued asynchronous loads (once per frame, by the world). All of them run; the
@@ -98,6 +102,7 @@ class Resources {
   std::map<std::type_index, std::function<std::shared_ptr<void>(Resources&, const std::string&)>> loaders_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
   std::vector<std::function<void()>> pending_;
+  size_t reads_ = 0;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -13,18 +14,71 @@ std::atomic<uint64_t> gVersion{1};
 
 Transform::~Transform() = default;
 
-void Transform::MarkDirty() {
-  uint64_t v = gVersion.fetch_add(1) + 1;
+namespace {
+// The walk's stack, kept between calls; a walk started from inside another (a change
+// handler moving a transform) uses one of its own.
+thread_local std::vector<Transform*> tMarkStack;
+thread_local bool tMarking = false;
+}  // namespace
+
+void Transform::MarkDirty() { MarkDirtyAs(gVersion.fetch_add(1) + 1); }
+
+void Transform::MarkDirtyAs(uint64_t v) {
+  if (version_ == v) return;
+  if (children_.empty()) {
+    dirty_ = true;
+    version_ = v;
+    OnTransformChanged();
+    return;
+  }
   // Iterative walk: deep hierarchies must not overflow the stack.
-  std::vector<Transform*> stack{this};
+  std::vector<Transform*> own;
+  const bool nested = tMarking;
+  std::vector<Transform*>& stack = nested ? own : tMarkStack;
+  tMarking = true;
+  stack.clear();
+  stack.push_back(this);
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
     t->dirty_ = true;
     t->version_ = v;
     t->OnTransformChanged();
-    for (Transform* c : t->children_) stack.push_back(c);
+    for (Transform* c : t->children_)
+      if (c->version_ != v) stack.push_back(c);
   }
+  tMarking = nested;
+}
+
+namespace {
+// Bit for bit: -0 and +0 stay distinct, so a write that changes only a sign is kept.
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void TransformBatch::SetLocalPosition(Transform* t, const Vector3& p) {
+  if (Same(t->lp_, p)) return;
+  t->lp_ = p;
+  changed_.push_back(t);
+}
+void TransformBatch::SetLocalRotation(Transform* t, const Quaternion& q) {
+  const Quaternion n = q.normalized();
+  if (Same(t->lr_, n)) return;
+  t->lr_ = n;
+  changed_.push_back(t);
+}
+void TransformBatch::SetLocalScale(Transform* t, const Vector3& s) {
+  if (Same(t->ls_, s)) return;
+  t->ls_ = s;
+  changed_.push_back(t);
+}
+void TransformBatch::Commit() {
+  if (changed_.empty()) return;
+  const uint64_t v = gVersion.fetch_add(1) + 1;
+  for (Transform* t : changed_) t->MarkDirtyAs(v);
+  changed_.clear();
 }
 
 void Transform::UpdateCache() const {

@@ -84,6 +84,10 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class World;
+  friend class TransformBatch;
+  // Marks this transform and its descendants with version v; a subtree already marked
+  // with v is skipped.
+  void MarkDirtyAs(uint64_t v);
   void UpdateCache() const;
   void AdoptFrom(Transform& old);  // takes over pose and hierarchy when a transform is replaced
 
@@ -96,6 +100,27 @@ class Transform : public Component {
   mutable bool dirty_ = true;
   mutable Matrix4x4 world_;
   mutable Quaternion worldRot_;
+};
+
+// Local poses written in bulk, such as an animator's bones. Each write changes the value at
+// once (writing the value a transform already has changes nothing); Commit (or the
+// destructor) then gives every changed transform and its descendants one new version each,
+// however many of them were written, so a whole skeleton costs one walk instead of one a
+// bone. World-space values of written transforms are stale until Commit.
+class TransformBatch {
+ public:
+  TransformBatch() = default;
+  TransformBatch(const TransformBatch&) = delete;
+  TransformBatch& operator=(const TransformBatch&) = delete;
+  ~TransformBatch() { Commit(); }
+
+  void SetLocalPosition(Transform* t, const Vector3& p);
+  void SetLocalRotation(Transform* t, const Quaternion& q);
+  void SetLocalScale(Transform* t, const Vector3& s);
+  void Commit();
+
+ private:
+  std::vector<Transform*> changed_;
 };
 
 }  // namespace eng

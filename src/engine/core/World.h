@@ -102,6 +102,9 @@ class World {
   // Loads "path" as a prefab and instantiates it; null (error logged) when it fails.
   GameObject* Instantiate(const std::string& prefabPath, Transform* parent = nullptr);
   std::shared_ptr<Prefab> LoadPrefab(const std::string& path);
+  // Reads a prefab and every prefab nested in it into the cache now, so that a later
+  // Instantiate of it reads no prefab file. False (errors logged) when one does not load.
+  bool PreloadPrefab(const std::string& path);
 
   // Takes effect at the end of the frame (or after `delay` seconds of scaled time).
   void Destroy(GameObject* go, float delay = 0);

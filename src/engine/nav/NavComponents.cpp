@@ -133,13 +133,16 @@ void NavMeshAgent::WriteBack(float dt) {
     writtenVersion = t->version();
     return;
   }
-  if (updatePosition) t->SetPosition(sim->position(id_) + Vector3{0, baseOffset, 0});
   Vector3 v = sim->velocity(id_);
   v.y = 0;
-  if (updateRotation && dt > 0 && v.sqrMagnitude() > 1e-4f) {
-    Quaternion target = Quaternion::LookRotation(v.normalized());
-    t->SetRotation(Quaternion::RotateTowards(t->rotation(), target, angularSpeed * dt));
-  }
+  const bool turn = updateRotation && dt > 0 && v.sqrMagnitude() > 1e-4f;
+  // Position and turn in one write, so the object's hierarchy is marked changed once.
+  Quaternion rotation;
+  if (turn) rotation = Quaternion::RotateTowards(t->rotation(), Quaternion::LookRotation(v.normalized()), angularSpeed * dt);
+  const Vector3 position = sim->position(id_) + Vector3{0, baseOffset, 0};
+  if (updatePosition && turn) t->SetPositionAndRotation(position, rotation);
+  else if (updatePosition) t->SetPosition(position);
+  else if (turn) t->SetRotation(rotation);
   writtenVersion = t->version();
 }
 

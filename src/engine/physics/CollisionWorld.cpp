@@ -61,6 +61,10 @@ struct Body {
   uint64_t lastMoveStep = 0;
 };
 
+// Past this many changed bodies in one trigger pass, a trigger that has not changed asks
+// the broadphase for its candidates instead of testing the changed ones against its bounds.
+constexpr size_t kChangedForFullQuery = 64;
+
 // Ray bounds of a body: its shape's bounds widened by the same contact margin as the
 // broadphase's, so the exact shape test alone decides what a ray hits.
 constexpr float kRayBoundsMargin = 0.02f;
@@ -90,6 +94,12 @@ struct CollisionWorld::Impl {
   uint64_t steps = 0;
   size_t staleLeaves = 0;  // flat-tree leaves of bodies that have moved since its build
   mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
+  mutable std::vector<uint32_t> fanSlots;
+  struct ChangedBody {
+    uint32_t slot;
+    btVector3 min, max;
+  };
+  std::vector<ChangedBody> changedScratch;  // the trigger pass's bodies that changed  // RayFanAll's candidates, kept for its buffer
   void Touch(Body& b) { b.changed = ++stamp; }
 
   static btDbvtVolume RayVolume(const Body& b) {
@@ -599,6 +609,105 @@ size_t CollisionWorld::RaycastAll(const Vector3& origin, const Vector3& directio
 }
 
 namespace {
+// The trees' slab test: whether origin + t * dir meets the box for some 0 <= t <= tmax.
+bool RayEntersBox(const btVector3& mn, const btVector3& mx, const btVector3& o, const btVector3& inv, float tmax) {
+  float tn = 0, tf = tmax;
+  for (int i = 0; i < 3; ++i) {
+    float t1 = (mn[i] - o[i]) * inv[i], t2 = (mx[i] - o[i]) * inv[i];
+    tn = std::max(tn, std::min(t1, t2));
+    tf = std::min(tf, std::max(t1, t2));
+  }
+  return tn <= tf;
+}
+
+struct LeafCollect : btDbvt::ICollide {
+  std::vector<uint32_t>* out;
+  void Process(const btDbvtNode* leaf) override {
+    out->push_back(static_cast<uint32_t>(reinterpret_cast<size_t>(leaf->data)));
+  }
+};
+}  // namespace
+
+size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* directions, size_t count, float maxDistance,
+                                 uint32_t layerMask, bool hitTriggers, std::vector<BodyId>& out, BodyId ignore,
+                                 uint64_t* raysHit) const {
+  out.clear();
+  if (raysHit) *raysHit = 0;
+  if (!(maxDistance > 0)) return 0;
+  const Impl& w = *impl_;
+  // The rays as RaycastAll casts them (unit directions), and the box round all of them.
+  btVector3 dirs[64];
+  std::vector<btVector3> many;
+  btVector3* d = dirs;
+  if (count > 64) many.resize(count), d = many.data();
+  size_t n = 0;
+  const btVector3 from = ToBt(origin);
+  btVector3 mn = from, mx = from;
+  uint8_t rayOf[64];  // the caller's index of each cast ray, for raysHit
+  for (size_t i = 0; i < count; ++i) {
+    if (directions[i].sqrMagnitude() < 1e-12f) continue;
+    btVector3 u = ToBt(directions[i]);
+    u.normalize();
+    if (n < 64) rayOf[n] = static_cast<uint8_t>(std::min<size_t>(i, 255));
+    d[n++] = u;
+    const btVector3 end = from + u * maxDistance;
+    mn.setMin(end);
+    mx.setMax(end);
+  }
+  if (n == 0) return 0;
+  // Every body a ray hits has its ray bounds (the shape's, plus a margin) across the ray's
+  // segment, so inside this box; the slack covers rounding at the segments' ends.
+  const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+  mn -= slack;
+  mx += slack;
+  std::vector<uint32_t>& slots = w.fanSlots;
+  slots.clear();
+  const float bmin[3] = {mn.x(), mn.y(), mn.z()}, bmax[3] = {mx.x(), mx.y(), mx.z()};
+  w.still.Overlap(bmin, bmax, [&](uint32_t slot) {
+    if (w.bodies[slot].settled) slots.push_back(slot);  // else it moved since the build
+  });
+  if (w.moving.m_root) {
+    LeafCollect leaves;
+    leaves.out = &slots;
+    w.moving.collideTV(w.moving.m_root, btDbvtVolume::FromMM(mn, mx), leaves);
+  }
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());  // pieces of one long body
+  // 1 / direction per ray, as the trees' walks take it.
+  btVector3 invs[64];
+  std::vector<btVector3> manyInv;
+  btVector3* inv = invs;
+  if (n > 64) manyInv.resize(n), inv = manyInv.data();
+  for (size_t i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) inv[i][k] = d[i][k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i][k];
+  for (uint32_t slot : slots) {
+    const Body& b = w.bodies[slot];
+    const BodyId id = w.IdOfSlot(slot);
+    if (id == ignore || !(layerMask & (1u << b.layer)) || (b.trigger && !hitTriggers)) continue;
+    // A ray that misses the body's ray bounds misses the body: the walk of a tree would
+    // not have reached it either.
+    const btDbvtVolume v = Impl::RayVolume(b);
+    float t;
+    btVector3 normal;
+    bool hit = false;
+    for (size_t i = 0; i < n; ++i) {
+      // Once the body is found, only rays still without a hit need its test.
+      const bool wanted = raysHit && i < 64 && rayOf[i] < 64 && !((*raysHit >> rayOf[i]) & 1u);
+      if (hit && !wanted) continue;
+      if (!RayEntersBox(v.Mins(), v.Maxs(), from, inv[i], maxDistance) ||
+          !Impl::RayBody(b, from, d[i], maxDistance, maxDistance, t, normal))
+        continue;
+      if (!hit) out.push_back(id);
+      hit = true;
+      if (wanted) *raysHit |= uint64_t(1) << rayOf[i];
+      if (!raysHit) break;
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out.size();
+}
+
+namespace {
 struct AnyContact : btCollisionWorld::ContactResultCallback {
   bool hit = false;
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
@@ -645,36 +754,69 @@ bool CollisionWorld::Overlap(BodyId a, BodyId b) const {
 
 void CollisionWorld::ComputeTriggerOverlaps(std::vector<std::pair<BodyId, BodyId>>& out) const {
   out.clear();
-  const uint64_t since = impl_->overlapStamp;
-  if (since == impl_->stamp) {  // nothing changed since the last pass
-    out = impl_->lastOverlaps;
+  Impl& w = *impl_;
+  const uint64_t since = w.overlapStamp;
+  if (since == w.stamp) {  // nothing changed since the last pass
+    out = w.lastOverlaps;
     return;
   }
-  const auto& last = impl_->lastOverlaps;
+  const auto& last = w.lastOverlaps;
+  // The solid bodies that changed since the last pass, with their broadphase bounds: a
+  // trigger that has not changed meets only these anew (a map's rooms while characters walk).
+  auto& changed = w.changedScratch;
+  changed.clear();
+  for (size_t i = 1; i < w.bodies.size(); ++i) {
+    const Body& b = w.bodies[i];
+    if (!b.used || b.trigger || !b.inWorld || b.changed <= since) continue;
+    const btBroadphaseProxy* p = b.obj->getBroadphaseHandle();
+    changed.push_back({static_cast<uint32_t>(i), p->m_aabbMin, p->m_aabbMax});
+  }
   std::vector<const btCollisionObject*> cands;
-  for (size_t i = 1; i < impl_->bodies.size(); ++i) {
-    const Body& t = impl_->bodies[i];
+  for (size_t i = 1; i < w.bodies.size(); ++i) {
+    const Body& t = w.bodies[i];
     if (!t.used || !t.trigger || !t.inWorld) continue;
+    const BodyId tid = w.IdOfSlot(i);
     btVector3 mn, mx;
     t.shape->getAabb(t.xf, mn, mx);
+    if (t.changed <= since && changed.size() <= kChangedForFullQuery) {
+      // Pairs with bodies that have not changed either stand as they were...
+      auto from = std::lower_bound(last.begin(), last.end(), std::make_pair(tid, BodyId(0)));
+      for (auto it = from; it != last.end() && it->first == tid; ++it) {
+        const uint32_t slot = slot_handle::Slot(it->second);
+        const Body& b = w.bodies[slot];
+        if (w.Live(it->second) && b.inWorld && b.changed <= since) out.push_back(*it);
+      }
+      // ...and those that changed are tested where the bounds meet.
+      for (const Impl::ChangedBody& c : changed) {
+        if (c.slot == i) continue;
+        if (c.min.x() > mx.x() || c.max.x() < mn.x() || c.min.y() > mx.y() || c.max.y() < mn.y() ||
+            c.min.z() > mx.z() || c.max.z() < mn.z())
+          continue;
+        const Body& b = w.bodies[c.slot];
+        if (!LayersCollide(t.layer, b.layer)) continue;
+        std::pair<BodyId, BodyId> pair(tid, w.IdOfSlot(c.slot));
+        if (Overlap(pair.first, pair.second)) out.push_back(pair);
+      }
+      continue;
+    }
     cands.clear();
     AabbCollect cb;
     cb.out = &cands;
-    impl_->broadphase.aabbTest(mn, mx, cb);
+    w.broadphase.aabbTest(mn, mx, cb);
     for (const btCollisionObject* o : cands) {
       BodyId oid = static_cast<BodyId>(o->getUserIndex());
       if (slot_handle::Slot(oid) == i) continue;
-      const Body& b = impl_->bodies[slot_handle::Slot(oid)];
+      const Body& b = w.bodies[slot_handle::Slot(oid)];
       if (b.trigger || !LayersCollide(t.layer, b.layer)) continue;
-      std::pair<BodyId, BodyId> pair(impl_->IdOfSlot(i), oid);
+      std::pair<BodyId, BodyId> pair(tid, oid);
       bool overlap = t.changed <= since && b.changed <= since ? std::binary_search(last.begin(), last.end(), pair)
                                                               : Overlap(pair.first, pair.second);
       if (overlap) out.push_back(pair);
     }
   }
   std::sort(out.begin(), out.end());
-  impl_->lastOverlaps = out;
-  impl_->overlapStamp = impl_->stamp;
+  w.lastOverlaps = out;
+  w.overlapStamp = w.stamp;
 }
 
 namespace {

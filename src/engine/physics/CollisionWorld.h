@@ -101,6 +101,16 @@ class CollisionWorld {
   size_t RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                     bool hitTriggers, std::vector<RayHit>& out, BodyId ignore = 0) const;
 
+  // Every body that at least one of `count` rays from one origin meets within maxDistance
+  // (a fan of rays, such as a hammer swing), as the handles in ascending order: the same
+  // bodies as the union of RaycastAll over the rays, found with one walk of the trees over
+  // the fan's bounds instead of one a ray. Directions that are (near) zero are skipped.
+  // With `raysHit`, bit i is set when ray i meets anything: for the first 64 rays, the same
+  // answers as Raycast ray by ray.
+  size_t RayFanAll(const Vector3& origin, const Vector3* directions, size_t count, float maxDistance,
+                   uint32_t layerMask, bool hitTriggers, std::vector<BodyId>& out, BodyId ignore = 0,
+                   uint64_t* raysHit = nullptr) const;
+
   // Every (trigger, other) pair whose shapes really touch, for enabled bodies whose
   // layers collide; `other` is never a trigger. Sorted by (trigger, other).
   void ComputeTriggerOverlaps(std::vector<std::pair<BodyId, BodyId>>& out) const;

@@ -44,6 +44,16 @@ size_t Physics::RaycastAll(const Vector3& origin, const Vector3& direction, std:
   return out.size();
 }
 
+size_t Physics::RayFanAll(const Vector3& origin, const Vector3* directions, size_t count, std::vector<Collider*>& out,
+                          float maxDistance, uint32_t layerMask, QueryTriggerInteraction q) {
+  bool triggers = q == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers : q == QueryTriggerInteraction::Collide;
+  out.clear();
+  cw_->RayFanAll(origin, directions, count, Finite(maxDistance), layerMask, triggers, fanScratch_);
+  for (phys::BodyId b : fanScratch_)
+    if (Collider* c = ColliderOf(b)) out.push_back(c);
+  return out.size();
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                             uint32_t layerMask, QueryTriggerInteraction q) {
   std::vector<RaycastHit> out;

@@ -77,6 +77,13 @@ class Physics {
                     float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
                     QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 
+  // Every collider that at least one of the rays from `origin` meets within maxDistance (a
+  // fan, such as a hammer swing): the same colliders as RaycastAll over each direction
+  // together, each once, in no particular order, for one walk of the trees instead of one a ray.
+  size_t RayFanAll(const Vector3& origin, const Vector3* directions, size_t count, std::vector<Collider*>& out,
+                   float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
+                   QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+
   // Whether ray casts hit triggers when a query says UseGlobal (default true).
   bool queriesHitTriggers = true;
 
@@ -114,6 +121,7 @@ class Physics {
   std::vector<std::pair<uint32_t, uint32_t>> overlaps_;  // (trigger body, other body), sorted
   std::vector<std::pair<uint32_t, uint32_t>> scratch_;
   std::vector<phys::RayHit> rayScratch_;
+  std::vector<phys::BodyId> fanScratch_;
 };
 
 // Registers the collider types, the physics service and its fixed-step system.

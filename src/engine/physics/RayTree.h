@@ -31,6 +31,10 @@ class RayTree {
   // large finite value of the right sign for a zero component.
   template <class Visit>
   void Cast(const float origin[3], const float invDir[3], float& tmax, Visit&& visit) const;
+  // Calls visit(id) for every item whose box overlaps the box [min, max] (touching counts).
+  // A body cut into pieces may be visited once per piece.
+  template <class Visit>
+  void Overlap(const float min[3], const float max[3], Visit&& visit) const;
 
  private:
   struct Node {
@@ -95,6 +99,35 @@ void RayTree::Cast(const float o[3], const float inv[3], float& tmax, Visit&& vi
       if (stackT[sp] <= tmax) break;
     }
     ni = stack[sp];
+  }
+}
+
+template <class Visit>
+void RayTree::Overlap(const float mn[3], const float mx[3], Visit&& visit) const {
+  if (nodes_.empty()) return;
+  auto touches = [&](const Node& n) {
+    return n.min[0] <= mx[0] && n.max[0] >= mn[0] && n.min[1] <= mx[1] && n.max[1] >= mn[1] && n.min[2] <= mx[2] &&
+           n.max[2] >= mn[2];
+  };
+  if (!touches(nodes_[0])) return;
+  uint32_t stack[kMaxDepth + 2];
+  int sp = 0;
+  stack[sp++] = 0;
+  while (sp > 0) {
+    const Node& n = nodes_[stack[--sp]];
+    if (n.count) {
+      for (uint32_t k = 0; k < n.count; ++k) {
+        const Item& it = items_[n.first + k];
+        if (it.min[0] <= mx[0] && it.max[0] >= mn[0] && it.min[1] <= mx[1] && it.max[1] >= mn[1] &&
+            it.min[2] <= mx[2] && it.max[2] >= mn[2])
+          visit(it.id);
+      }
+      continue;
+    }
+    // Children were tested before they were pushed, so the stack holds at most one
+    // pending sibling per level.
+    for (uint32_t c = n.first; c < n.first + 2; ++c)
+      if (touches(nodes_[c])) stack[sp++] = c;
   }
 }
 

@@ -152,14 +152,11 @@ void BaseCharacterControllerTolvik::FindAttackableObject(float attackRange, eng:
                                                          std::map<int, BaseObjectControllerTolvik*>& attackObject,
                                                          uint32_t mask) {
   if (!mask) mask = world().layers().GetMask({"HitObject"});
-  std::vector<eng::GameObject*> hits;
-  for (const eng::Vector3& dir : HammerSweep::Directions(forward)) {
-    hits.clear();
-    HammerSweep::Cast(world(), origin, dir, attackRange, mask, hits);
-    for (eng::GameObject* go : hits) {
-      auto* ob = go ? go->GetComponent<BaseObjectControllerTolvik>() : nullptr;
-      if (ob) attackObject.try_emplace(ob->GetInstanceID(), ob);
-    }
+  static thread_local std::vector<eng::GameObject*> hits;
+  HammerSweep::CastFan(world(), origin, HammerSweep::Directions(forward), attackRange, mask, hits);
+  for (eng::GameObject* go : hits) {
+    auto* ob = go ? go->GetComponent<BaseObjectControllerTolvik>() : nullptr;
+    if (ob) attackObject.try_emplace(ob->GetInstanceID(), ob);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The ray fan of a hammer swing, and the ray query it runs on.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -25,6 +26,11 @@ struct HammerSweep {
   static void Cast(eng::World& world, const eng::Vector3& origin, const eng::Vector3& direction, float length,
                    uint32_t mask, std::vector<eng::GameObject*>& hits);
 
+  // Every object at least one ray of the fan meets (each once, in no particular order): the
+  // replacement query ray by ray when set, else the world's physics in one fan query.
+  static void CastFan(eng::World& world, const eng::Vector3& origin, const std::array<eng::Vector3, RayCount>& directions,
+                      float length, uint32_t mask, std::vector<eng::GameObject*>& hits);
+
   // The 19 directions in cast order: forward, then +15°·i and -15°·i about +Y, i = 1…9.
-  static std::vector<eng::Vector3> Directions(const eng::Vector3& forward);
+  static std::array<eng::Vector3, RayCount> Directions(const eng::Vector3& forward);
 };

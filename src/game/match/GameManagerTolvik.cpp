@@ -167,6 +167,9 @@ eng::Routine GameManagerTolvik::LoadMapScene(const MapDataTolvik* map) {
                map->MapName + " could not be loaded. Please pick another map.");
     co_return;
   }
+  // The screens the match ends on are read now, not in its last frame.
+  if (auto* cm = API::UI::CanvasManager::Ins)
+    for (const char* screen : {API::UI::UIConfigTolvik::Win, API::UI::UIConfigTolvik::Lose}) cm->ReadScreenTemplate(screen);
   SetupGame();
 }
 

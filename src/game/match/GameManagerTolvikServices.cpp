@@ -87,12 +87,15 @@ BaseCharacterControllerTolvik* GameManagerTolvik::GetCanSeeHider(eng::Vector3 po
   const eng::Vector3 eye = pos + up;
   BaseCharacterControllerTolvik* seen = nullptr;
   for (auto* h : hiders) {
+    // The range first: it is the cheap test and rules out most hiders (the checks are
+    // all questions, so their order does not change the answer).
+    if (!h) continue;
+    const eng::Vector3 feet = h->transform()->position();
+    if ((feet - pos).magnitude() > seeRange) continue;
     auto* hider = As<IBaseHiderControllerTolvik>(h);
     if (!hider) continue;
     if (!h->IsMoving() && hider->Form() == HiderFormTolvik::Object) continue;
     if (!h->CanBeTarget()) continue;
-    const eng::Vector3 feet = h->transform()->position();
-    if ((feet - pos).magnitude() > seeRange) continue;
     const eng::Vector3 head = feet + up;
     const eng::Vector3 toHead = head - eye;
     if (physics && toHead.sqrMagnitude() > 0) {

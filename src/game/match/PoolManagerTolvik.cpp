@@ -1,9 +1,15 @@
 #include "game/match/PoolManagerTolvik.h"
 
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/World.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "game/data/ObjectDatabaseTolvik.h"
+#include "game/data/StaticDataManagerTolvik.h"
 
 void PoolManagerTolvik::Awake() { Ins = this; }
 
@@ -25,6 +31,38 @@ eng::Routine PoolManagerTolvik::PreparePool() {
     }
     objectsPool.push_back(std::move(list));
     co_await eng::WaitForFrame();
+  }
+  // What a match shows at random is read here, a few rows a frame behind the menus, not
+  // inside the match frame where it first appears: every catalogue object (a hider may take
+  // the shape of any, most of which no room on the map shows), every character skin (the
+  // bots draw theirs) and every collectible item.
+  eng::Resources& res = world().resources();
+  if (!res.HasLoader<eng::Mesh>() || !res.HasLoader<eng::Material>()) co_return;
+  auto* data = StaticDataManagerTolvik::Ins;
+  if (!data) co_return;
+  std::vector<std::function<void()>> rows;
+  auto materials = [&res](const ObjectDataTolvik& row) {
+    for (const AssetRef& m : row.Materials) m.Get<eng::Material>(res);
+  };
+  if (auto objects = data->ObjectData)
+    for (const StaticObjectDataTolvik& row : objects->Data)
+      rows.push_back([objects, &row, &res, materials] {
+        row.Mesh.Get<eng::Mesh>(res);
+        materials(row);
+      });
+  if (auto skins = data->HiderSkinData)
+    for (const auto& row : skins->Data) rows.push_back([skins, &row, materials] { materials(row); });
+  if (auto skins = data->SeekerSkinData)
+    for (const auto& row : skins->Data) rows.push_back([skins, &row, materials] { materials(row); });
+  if (auto items = data->CollectItemData)
+    for (const CollectItemDataTolvik& row : items->Data)
+      rows.push_back([items, &row, &res] {
+        row.ItemMesh.Get<eng::Mesh>(res);
+        row.ItemMaterial.Get<eng::Material>(res);
+      });
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i]();
+    if (i % kRowsPreloadedPerFrame == kRowsPreloadedPerFrame - 1) co_await eng::WaitForFrame();
   }
 }
 

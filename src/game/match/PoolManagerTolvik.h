@@ -1,7 +1,9 @@
 #pragma once
 // The object pool: for each pool kind (its position in poolObjectPrefabs is its id), every
 // instance ever made from that kind's template, in creation order. Instances are made up
-// front, one kind per frame, lent out on request and taken back, never destroyed.
+// front, one kind per frame, lent out on request and taken back, never destroyed. After
+// the kinds, the meshes and materials of the catalogue's objects, skins and items are
+// read, a few rows a frame.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -47,6 +49,8 @@ class PoolManagerTolvik : public eng::Behaviour {
   void Deserialize(const eng::JsonNode& fields, eng::LoadContext& ctx) override;
 
  private:
+  // Catalogue rows whose meshes and materials are read in one frame after the pools.
+  static constexpr size_t kRowsPreloadedPerFrame = 6;
   eng::Routine PreparePool();
   PoolableObjectControllerTolvik* CreateInstance(int id);
 };

@@ -10,6 +10,7 @@
 
 void PlayerArrowControllerTolvik::OnEnable() {
   path = eng::NavMeshPath{};
+  hasPath_ = false;
   curTrans = transform();
 }
 
@@ -35,8 +36,20 @@ void PlayerArrowControllerTolvik::Update() {
   else if (GateControllerTolvik* gate = gm->GetGateController(from)) target = gate->transform()->position();
   else return;
 
-  auto* nav = world().GetService<eng::Navigation>();
-  if (!nav || !nav->CalculatePath(from, target, ~0u, path) || path.corners.size() < 2) return;
+  // A path query is most of the arrow's cost: the path is asked again when the target
+  // moves, when the player has gone a little way from where it was asked, or after a
+  // moment, not every frame.
+  const double now = world().time().time;
+  const bool fresh = hasPath_ && target == pathTarget_ && (from - pathFrom_).sqrMagnitude() < RepathDistance * RepathDistance &&
+                     now - pathTime_ < RepathSeconds;
+  if (!fresh) {
+    auto* nav = world().GetService<eng::Navigation>();
+    hasPath_ = nav && nav->CalculatePath(from, target, ~0u, path);
+    pathFrom_ = from;
+    pathTarget_ = target;
+    pathTime_ = now;
+  }
+  if (!hasPath_ || path.corners.size() < 2) return;
   const eng::Vector3 c0 = path.corners[0], c1 = path.corners[1];
   curTrans->SetPosition(from);
   eng::Vector3 look = c1 - from;

@@ -14,6 +14,10 @@ class PlayerArrowControllerTolvik : public eng::Behaviour {
   // How far ahead of the player the arrow lies, and how high.
   static constexpr float Distance = 6.0f;
   static constexpr float Height = 0.5f;
+  // The path is asked again once the player is this far from where it was last asked, or
+  // this long after.
+  static constexpr float RepathDistance = 0.25f;
+  static constexpr float RepathSeconds = 0.25f;
 
   eng::Transform* playerTrans = nullptr;
   eng::Transform* curTrans = nullptr;
@@ -30,4 +34,9 @@ class PlayerArrowControllerTolvik : public eng::Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+
+ private:
+  bool hasPath_ = false;
+  eng::Vector3 pathFrom_, pathTarget_;
+  double pathTime_ = 0;
 };

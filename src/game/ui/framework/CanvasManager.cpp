@@ -144,6 +144,12 @@ bool CanvasManager::HasScreen(const std::string& name) const {
   return eng::Resources::IsSafePath(path) && world().resources().ResolveFile(path, {".json"}).has_value();
 }
 
+void CanvasManager::ReadScreenTemplate(const std::string& name) {
+  if (LoadedUI.count(name)) return;
+  const std::string path = UIPath + name;
+  if (eng::Resources::IsSafePath(path) && world().resources().ResolveFile(path, {".json"})) world().PreloadPrefab(path);
+}
+
 BaseUIMenu* CanvasManager::LoadScreen(const std::string& name) {
   const std::string path = UIPath + name;
   eng::Resources& res = world().resources();

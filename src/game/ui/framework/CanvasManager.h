@@ -42,6 +42,10 @@ class CanvasManager : public eng::Behaviour {
   // records it as opened. Returns the screen, or null (with an error in the log naming
   // the screen and the template path) when there is no usable template.
   BaseUIMenu* OpenUI(const std::string& name, const UIParams& initParams = {}, int overrideChildIndex = kTopChildIndex);
+  // Reads the template of screen `name` and every prefab nested in it now, unless the
+  // screen is already built, so that opening it later reads no file (a match reads the
+  // screens it ends on while it loads).
+  void ReadScreenTemplate(const std::string& name);
   // True when `name` is loaded or has a template under UIPath: screens still being built
   // can be skipped by their callers instead of failing to open.
   bool HasScreen(const std::string& name) const;
