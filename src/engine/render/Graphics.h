@@ -144,7 +144,11 @@ class Graphics {
 
  private:
   void DrawOverlay();
-  void DrawScreenQuads(int w, int h);
+  // Draws this frame's quads from index `from` on and empties the list.
+  void DrawScreenQuads(int w, int h, size_t from);
+  // The index of the last quad that hides the whole w × h drawable (opaque texture or none,
+  // full alpha, axis-aligned, not clipped inside it), or 0 when none does.
+  size_t FirstVisibleQuad(int w, int h) const;
   // Every camera in turn, each through the scene passes below (GraphicsScene.cpp).
   void DrawCameras(const std::vector<Camera*>& cams, const Color* clearOverride);
   void BeginView(View& v);  // matrices, clear, the standard program's shared uniforms

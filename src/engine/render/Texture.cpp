@@ -32,6 +32,16 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   ++version_;
 }
 
+bool Texture::opaque() const {
+  if (opaqueVersion_ != version_) {
+    bool all = true;
+    for (size_t i = 3; all && i < px_.size(); i += 4) all = px_[i] == 255;
+    opaque_ = all;
+    opaqueVersion_ = version_;
+  }
+  return opaque_;
+}
+
 std::shared_ptr<Texture> Texture::Decode(const std::vector<uint8_t>& bytes, const std::string& sourceName) {
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);

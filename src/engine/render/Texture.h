@@ -32,6 +32,8 @@ class Texture {
   // Replace the pixels (same or new size); the GPU copy is refreshed before next use.
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
   uint64_t version() const { return version_; }
+  // Whether every pixel's alpha is 255 (worked out once for each version of the pixels).
+  bool opaque() const;
 
   std::string name;
   TextureFilter filter = TextureFilter::Bilinear;
@@ -44,6 +46,8 @@ class Texture {
   int w_, h_;
   std::vector<uint8_t> px_;
   uint64_t version_ = 1;
+  mutable uint64_t opaqueVersion_ = 0;
+  mutable bool opaque_ = false;
 };
 
 // Six faces +X, -X, +Y, -Y, +Z, -Z of a cube-map sky.
