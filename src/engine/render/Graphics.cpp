@@ -162,6 +162,7 @@ void Graphics::Render() {
   auto t0 = std::chrono::steady_clock::now();
   Device& d = *device_;
   d.EmptyTrash();
+  d.BeginFrame();
   shownStats_ = stats_;
   stats_ = RenderStats{};
   stats_.frameIntervalMs = shownStats_.frameIntervalMs;

@@ -93,14 +93,17 @@ void EndDevice() { g_trash = nullptr; }
 
 Graphics::Device::~Device() {
   EmptyTrash();
-  GLuint bufs[] = {streamVbo, streamIbo, skyVbo};
-  glDeleteBuffers(3, bufs);
-  GLuint vaos[] = {streamVao, skyVao};
-  glDeleteVertexArrays(2, vaos);
+  for (const StreamBuffers& b : streams) {
+    GLuint bufs[] = {b.vbo, b.ibo};
+    glDeleteBuffers(2, bufs);
+    glDeleteVertexArrays(1, &b.vao);
+  }
+  glDeleteBuffers(1, &skyVbo);
+  glDeleteVertexArrays(1, &skyVao);
   if (whiteCube) glDeleteTextures(1, &whiteCube);
   for (auto& [bits, prog] : programs) glDeleteProgram(prog.id);
   glDeleteProgram(skyGradient.id);
-  glDeleteProgram(skyCube.id);
+  if (skyCube.id) glDeleteProgram(skyCube.id);
   // Release our own textures while the context is still current.
   for (auto* t : {&white, &blob, &dot})
     if (*t) gpu_detail::ReleaseTexture((*t)->gpu);
@@ -224,6 +227,7 @@ gfx::Program* Graphics::Device::UseVariant(const gfx::ShaderKey& key) {
       return nullptr;
     }
     it = programs.emplace(bits, p).first;
+    if (log) log->Info("renderer: built shader variant " + std::to_string(bits) + " (" + std::to_string(programs.size()) + " in all)");
   }
   gfx::Program& p = it->second;
   UseProgram(p);
@@ -240,6 +244,24 @@ gfx::Program* Graphics::Device::UseVariant(const gfx::ShaderKey& key) {
     p.viewSerial = viewSerial;
   }
   return &p;
+}
+
+gfx::Program* Graphics::Device::UseSky(bool cube) {
+  if (!cube) {
+    UseProgram(skyGradient);
+    return &skyGradient;
+  }
+  if (!skyCube.id) {
+    if (skyCubeFailed) return nullptr;
+    std::string why;
+    if (!Link(skyCube, "#define SKY_CUBE 1\n", shaders::kSkyVS, shaders::kSkyFS, &why)) {
+      skyCubeFailed = true;
+      if (log) log->Error("renderer: the cube-map sky's shader does not build; the sky is left out: " + why);
+      return nullptr;
+    }
+  }
+  UseProgram(skyCube);
+  return &skyCube;
 }
 
 gfx::Program* Graphics::Device::UseScreen(bool textured, int w, int h) {
@@ -283,14 +305,7 @@ bool Graphics::Device::Init(bool es, std::string* error) {
     programs.emplace(key.Bits(), p);
   }
   if (!Link(skyGradient, "#define SKY_CUBE 0\n", shaders::kSkyVS, shaders::kSkyFS, error)) return false;
-  if (!Link(skyCube, "#define SKY_CUBE 1\n", shaders::kSkyVS, shaders::kSkyFS, error)) return false;
-  glGenVertexArrays(1, &streamVao);
-  glGenBuffers(1, &streamVbo);
-  glGenBuffers(1, &streamIbo);
-  glBindVertexArray(streamVao);
-  glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
-  SetupVtxAttribs();
+
   glGenVertexArrays(1, &skyVao);
   glGenBuffers(1, &skyVbo);
   glBindVertexArray(skyVao);
@@ -350,6 +365,9 @@ GLuint Graphics::Device::TextureName(Texture* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g->version = t->version();
+    // A file's pixels live on in the GL copy; the CPU copy is read again only if a new
+    // context has to upload it (from the file then).
+    t->ReleasePixels();
   }
   return g->tex;
 }
@@ -470,8 +488,21 @@ bool Graphics::Device::SetEffectState(Texture* tex, bool fog) {
 
 void Graphics::Device::DrawStream(GLenum mode) {
   if (verts.empty()) return;
-  glBindVertexArray(streamVao);
-  glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+  if (nextStream >= kMaxStreams) nextStream = 0;
+  if (nextStream == streams.size()) {
+    StreamBuffers b;
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ibo);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    SetupVtxAttribs();
+    streams.push_back(b);
+  }
+  const StreamBuffers& b = streams[nextStream++];
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vtx)), verts.data(), GL_STREAM_DRAW);
   if (mode == GL_LINES) {
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(verts.size()));

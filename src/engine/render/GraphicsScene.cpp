@@ -205,13 +205,14 @@ void Graphics::DrawSky(const View& v) {
   Matrix4x4 rotOnly = v.view;
   rotOnly.at(0, 3) = rotOnly.at(1, 3) = rotOnly.at(2, 3) = 0;
   Matrix4x4 inv = (v.proj * rotOnly).inverse();
+  bool cube = s.skyMode == SkyMode::CubeMap && s.skyCubeMap;
+  gfx::Program* program = d.UseSky(cube);
+  if (!program) return;
+  gfx::Program& sky = *program;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  bool cube = s.skyMode == SkyMode::CubeMap && s.skyCubeMap;
-  gfx::Program& sky = cube ? d.skyCube : d.skyGradient;
-  d.UseProgram(sky);
   glUniformMatrix4fv(sky.uInvViewProj, 1, GL_FALSE, inv.m);
   if (!cube) {
     glUniform3f(sky.uTop, s.skyTop.r, s.skyTop.g, s.skyTop.b);

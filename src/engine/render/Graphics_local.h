@@ -104,10 +104,20 @@ struct Graphics::Device {
   bool gles = false;
   std::map<uint32_t, gfx::Program> programs;  // standard-shader variants by ShaderKey::Bits()
   std::map<uint32_t, std::string> failedPrograms;  // variants that did not compile, with why
-  gfx::Program skyGradient, skyCube;
+  gfx::Program skyGradient, skyCube;  // the cube-map sky is built when first drawn
+  bool skyCubeFailed = false;
   gfx::Program* current = nullptr;  // the program in use (glUseProgram)
   gpu_detail::Trash trash;
-  GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
+  // Streamed batches: each batch of a frame gets buffers of its own. Refilling a buffer that
+  // an earlier draw of the frame still reads makes a software rasteriser finish everything
+  // queued so far first (one stall per label or 2D batch); buffers are reused from the next
+  // frame on, when the last one has been shown.
+  struct StreamBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+  };
+  std::vector<StreamBuffers> streams;
+  size_t nextStream = 0;
+  static constexpr size_t kMaxStreams = 512;  // beyond this many batches a frame, reuse (and wait)
   GLuint skyVao = 0, skyVbo = 0;
   std::shared_ptr<Texture> white, blob, dot;
   GLuint whiteCube = 0;
@@ -135,6 +145,8 @@ struct Graphics::Device {
   void CheckErrors(Log& log, const char* where);
   // Deletes the GL names released since the last call.
   void EmptyTrash();
+  // A new frame: streamed batches start again from the first buffers.
+  void BeginFrame() { nextStream = 0; }
 
   // Uploads on first use and whenever the CPU copy changed.
   GLuint TextureName(Texture* t);
@@ -147,6 +159,8 @@ struct Graphics::Device {
   // Makes the variant current (compiled on first use, with the view's uniforms when it
   // has not had them yet); null when it does not compile (reported once).
   gfx::Program* UseVariant(const gfx::ShaderKey& key);
+  // The sky's program (the cube map's built on first use); null when it does not build.
+  gfx::Program* UseSky(bool cube);
   // The 2D layer's program with the pixel projection of a w × h drawable.
   gfx::Program* UseScreen(bool textured, int w, int h);
   void UseProgram(gfx::Program& p);

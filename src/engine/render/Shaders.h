@@ -108,9 +108,12 @@ void main() {
 
 inline const char* kSkyVS = R"(
 layout(location = 0) in vec3 aPos;
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
-  vNdc = aPos.xy;
+  // The far point under each corner: it is linear in the screen position, so the rasteriser
+  // interpolates it exactly and the fragment shader needs no matrix.
+  vFar = uInvViewProj * vec4(aPos.xy, 1.0, 1.0);
   // On the far plane: drawn after opaque geometry, only where nothing else is.
   gl_Position = vec4(aPos.xy, 1.0, 1.0);
 }
@@ -118,8 +121,7 @@ void main() {
 
 // SKY_CUBE: the cube map (else the gradient with its sun), one program each.
 inline const char* kSkyFS = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -131,21 +133,24 @@ uniform float uSunGlow;
 uniform samplerCube uCube;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(p.xyz / p.w);
+  vec3 dir = normalize(vFar.xyz / vFar.w);
   vec3 col;
 #if SKY_CUBE
   col = texture(uCube, dir).rgb;
 #else
   {
     float y = dir.y;
-    // 1-(1-y)^k: the top colour takes over quickly but without a crease at the horizon.
-    if (y >= 0.0) col = mix(uHorizon, uTop, 1.0 - pow(1.0 - y, uExponent));
-    else col = mix(uHorizon, uGround, pow(min(-y * 6.0, 1.0), 0.7));
+    // Above the horizon 1-(1-y)^k: the top colour takes over quickly but without a crease
+    // at the horizon; below it the ground colour comes in over (6|y|)^0.7. One pow serves
+    // both sides (a software rasteriser would run both).
+    bool above = y >= 0.0;
+    float k = pow(above ? 1.0 - y : min(-y * 6.0, 1.0), above ? uExponent : 0.7);
+    col = above ? mix(uHorizon, uTop, 1.0 - k) : mix(uHorizon, uGround, k);
     float s = max(dot(dir, uSunDir), 0.0);
     float a = acos(min(s, 1.0));
     float disc = 1.0 - smoothstep(uSunSize * 0.8, uSunSize, a);
-    float glow = pow(s, 12.0) * uSunGlow;
+    float s4 = (s * s) * (s * s);
+    float glow = s4 * s4 * s4 * uSunGlow;  // s^12
     col += uSunColor * (disc + glow) * step(0.0, y + 0.02);
   }
 #endif
