@@ -180,8 +180,8 @@ void Graphics::Render() {
   // full-screen menu), neither the scene nor the quads under it are drawn.
   for (const Pass& p : std::vector<Pass>(passes_)) p.fn(*this);
   if (overlay_) DrawOverlay();
-  const size_t firstQuad = FirstVisibleQuad(w, h);
-  if (firstQuad == 0) {
+  const std::optional<size_t> cover = CoveringQuad(quads_, w, h);
+  if (!cover) {
     std::vector<Camera*> cams;
     for (Camera* c : cameras_)
       if (c->isActiveAndEnabled()) cams.push_back(c);
@@ -192,7 +192,7 @@ void Graphics::Render() {
     }
     DrawCameras(cams, nullptr);
   }
-  DrawScreenQuads(w, h, firstQuad);
+  DrawScreenQuads(w, h, cover.value_or(0));
   glUseProgram(0);
   d.current = nullptr;
   d.CheckErrors(world_.log(), "a frame");
@@ -200,9 +200,9 @@ void Graphics::Render() {
   stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-size_t Graphics::FirstVisibleQuad(int w, int h) const {
-  for (size_t i = quads_.size(); i-- > 0;) {
-    const ScreenQuad& q = quads_[i];
+std::optional<size_t> Graphics::CoveringQuad(const std::vector<ScreenQuad>& quads, int w, int h) {
+  for (size_t i = quads.size(); i-- > 0;) {
+    const ScreenQuad& q = quads[i];
     if (q.useCorners || q.color.a < 1.0f) continue;
     if (q.rect.x > 0 || q.rect.y > 0 || q.rect.xMax() < static_cast<float>(w) || q.rect.yMax() < static_cast<float>(h))
       continue;
@@ -212,7 +212,7 @@ size_t Graphics::FirstVisibleQuad(int w, int h) const {
     if (q.texture && !q.texture->opaque()) continue;
     return i;
   }
-  return 0;
+  return std::nullopt;
 }
 
 // The 2D layer: this frame's screen quads in submission order, batched while the texture
