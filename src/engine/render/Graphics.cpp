@@ -195,6 +195,7 @@ void Graphics::Render() {
   DrawScreenQuads(w, h, cover.value_or(0));
   glUseProgram(0);
   d.current = nullptr;
+  d.ReleaseCompiler();
   d.CheckErrors(world_.log(), "a frame");
   debugLines_->EndFrame(world_.time().unscaledTime);
   stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

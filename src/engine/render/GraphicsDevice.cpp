@@ -139,6 +139,7 @@ GLuint Graphics::Device::Compile(GLenum type, const std::string& defines, const 
 
 bool Graphics::Device::Link(gfx::Program& prog, const std::string& defines, const char* vs, const char* fs,
                             std::string* error) {
+  compiled = true;
   GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, error);
   if (!v) return false;
   GLuint f = Compile(GL_FRAGMENT_SHADER, defines, fs, error);
@@ -206,6 +207,14 @@ bool Graphics::Device::MakeVariant(const gfx::ShaderKey& k, gfx::Program* out, s
                         std::to_string(k.emission ? 1 : 0) + "\n#define FOG_MODE " + std::to_string(k.fogMode & 3) +
                         "\n";
   return Link(*out, defines, shaders::kStandardVS, shaders::kStandardFS, error);
+}
+
+void Graphics::Device::ReleaseCompiler() {
+  if (!compiled) return;
+  compiled = false;
+  // The GLSL compiler's built-in function library stays in memory after a build (several
+  // MiB on Mesa) unless released; a later build brings it back.
+  if (gles || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
 }
 
 void Graphics::Device::UseProgram(gfx::Program& p) {
@@ -327,6 +336,8 @@ bool Graphics::Device::Init(bool es, std::string* error) {
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glUseProgram(0);
   current = nullptr;
+  compiled = true;
+  ReleaseCompiler();
   if (auto errors = TakeGlErrors(); !errors.empty()) {
     *error = std::string("GL reported ") + GlErrorName(errors.front()) + " while setting up the renderer";
     return false;

@@ -147,6 +147,9 @@ struct Graphics::Device {
   void EmptyTrash();
   // A new frame: streamed batches start again from the first buffers.
   void BeginFrame() { nextStream = 0; }
+  // After a frame (or the set-up) that built shaders: lets the GL free its compiler.
+  void ReleaseCompiler();
+  bool compiled = false;  // a shader was built since the last ReleaseCompiler
 
   // Uploads on first use and whenever the CPU copy changed.
   GLuint TextureName(Texture* t);
