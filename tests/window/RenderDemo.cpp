@@ -1,7 +1,7 @@
 // Opens the SDL window on a scene and runs it: used by the window tests and the frame-time
 // benchmark. Usage:
 //   hs_render_demo [--scene Scenes/Demo] [--frames N] [--screenshot PATH] [--width W]
-//                  [--height H] [--extra-objects N] [--overlay] [--fog linear|exp|off]
+//                  [--height H] [--extra-objects N] [--overlay] [--fog linear|exp|exp2|off]
 //                  [--sky cube] [--ui-probe] [--icon PATH] [--oversized-texture]
 #include <cstdio>
 #include <cstdlib>
@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
     }
     auto* g = world.GetService<eng::Graphics>();
     g->SetOverlayVisible(overlay);
+    if (fog == "linear") g->settings().fogMode = eng::FogMode::Linear;
     if (fog == "exp") g->settings().fogMode = eng::FogMode::Exponential;
+    if (fog == "exp2") g->settings().fogMode = eng::FogMode::ExponentialSquared;
     if (fog == "off") g->settings().fogMode = eng::FogMode::Off;
     if (sky == "cube") {
       // Solid faces in +X, -X, +Y, -Y, +Z, -Z order, so a test can tell which one it sees.

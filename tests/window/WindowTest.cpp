@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,28 @@ TEST_F(DemoWindow, FogCanBeSwitchedOffAndTheOverlayShowsStats) {
   Image::Avg panel = overlay.Mean(0.01, 0.02, 0.25, 0.09);
   EXPECT_LT(panel.r + panel.g + panel.b, plain.r + plain.g + plain.b - 0.3);
   EXPECT_GT(panel.var, plain.var + 0.002) << "expected text on the overlay";
+}
+
+// Each fog mode is a shader program of its own (with and without specular, textures and
+// emission as the demo's materials ask): every one builds on OpenGL ES, the stricter of the
+// two, and the far ground differs between them.
+TEST_F(DemoWindow, EveryFogModeBuildsItsShadersAndTintsTheFarGround) {
+  std::vector<Image::Avg> far;
+  for (const char* mode : {"linear", "exp", "exp2", "off"}) {
+    const std::string name = std::string("fog_es_") + mode;
+    Image img = RunDemo(name, std::string("--fog ") + mode, false, "HS_GL=es");
+    ASSERT_FALSE(img.px.empty()) << mode;
+    const std::string log = DemoLog(name);
+    EXPECT_EQ(Occurrences(log, "does not build"), 0) << mode << ":\n" << log;
+    EXPECT_EQ(Occurrences(log, "GL error"), 0) << mode << ":\n" << log;
+    far.push_back(img.Mean(0.0, 0.12, 0.2, 0.22));
+  }
+  for (size_t i = 0; i + 1 < far.size(); ++i) {
+    const Image::Avg& fogged = far[i];
+    const Image::Avg& clear = far.back();
+    EXPECT_GT(std::abs(fogged.r - clear.r) + std::abs(fogged.g - clear.g) + std::abs(fogged.b - clear.b), 0.02)
+        << "fog mode " << i << " should change the far ground";
+  }
 }
 
 TEST_F(DemoWindow, TheSameShadersDrawTheSamePictureOnOpenGlEs) {

@@ -37,6 +37,7 @@ bool Graphics::AttachContext(bool gles, std::string* error) {
   DetachContext();
   auto d = std::make_unique<Device>();
   d->stats = &stats_;
+  d->log = &world_.log();
   gpu_detail::BeginDevice(&d->trash);
   std::string err;
   if (!d->Init(gles, &err)) {
@@ -161,6 +162,7 @@ void Graphics::Render() {
   auto t0 = std::chrono::steady_clock::now();
   Device& d = *device_;
   d.EmptyTrash();
+  d.BeginFrame();
   shownStats_ = stats_;
   stats_ = RenderStats{};
   stats_.frameIntervalMs = shownStats_.frameIntervalMs;
@@ -174,56 +176,78 @@ void Graphics::Render() {
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
 
-  std::vector<Camera*> cams;
-  for (Camera* c : cameras_)
-    if (c->isActiveAndEnabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  if (cams.empty()) {
-    glClearColor(0.05f, 0.05f, 0.07f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-
-  DrawCameras(cams, nullptr);
-
-  // Screen-space layers.
+  // The 2D layer first: when one of its quads hides the whole drawable (an opaque
+  // full-screen menu), neither the scene nor the quads under it are drawn.
   for (const Pass& p : std::vector<Pass>(passes_)) p.fn(*this);
   if (overlay_) DrawOverlay();
-  DrawScreenQuads(w, h);
+  const std::optional<size_t> cover = CoveringQuad(quads_, w, h);
+  if (!cover) {
+    std::vector<Camera*> cams;
+    for (Camera* c : cameras_)
+      if (c->isActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (cams.empty()) {
+      glClearColor(0.05f, 0.05f, 0.07f, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    DrawCameras(cams, nullptr);
+  }
+  DrawScreenQuads(w, h, cover.value_or(0));
   glUseProgram(0);
+  d.current = nullptr;
+  d.ReleaseCompiler();
   d.CheckErrors(world_.log(), "a frame");
   debugLines_->EndFrame(world_.time().unscaledTime);
   stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+std::optional<size_t> Graphics::CoveringQuad(const std::vector<ScreenQuad>& quads, int w, int h) {
+  for (size_t i = quads.size(); i-- > 0;) {
+    const ScreenQuad& q = quads[i];
+    if (q.useCorners || q.color.a < 1.0f) continue;
+    if (q.rect.x > 0 || q.rect.y > 0 || q.rect.xMax() < static_cast<float>(w) || q.rect.yMax() < static_cast<float>(h))
+      continue;
+    if (q.clip && (q.clipRect.x > 0 || q.clipRect.y > 0 || q.clipRect.xMax() < static_cast<float>(w) ||
+                   q.clipRect.yMax() < static_cast<float>(h)))
+      continue;
+    if (q.texture && !q.texture->opaque()) continue;
+    return i;
+  }
+  return std::nullopt;
+}
+
 // The 2D layer: this frame's screen quads in submission order, batched while the texture
 // and clip stay the same.
-void Graphics::DrawScreenQuads(int w, int h) {
-  if (quads_.empty()) return;
+void Graphics::DrawScreenQuads(int w, int h, size_t from) {
+  if (quads_.size() <= from) {
+    quads_.clear();
+    return;
+  }
   Device& d = *device_;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(d.standard.id);
-  Matrix4x4 ortho;
-  ortho.at(0, 0) = 2.0f / static_cast<float>(w);
-  ortho.at(1, 1) = 2.0f / static_cast<float>(h);
-  ortho.at(2, 2) = 1.0f;
-  ortho.at(0, 3) = -1.0f;
-  ortho.at(1, 3) = -1.0f;
-  glUniformMatrix4fv(d.standard.uViewProj, 1, GL_FALSE, ortho.m);
-  glUniform1f(d.standard.uScreenSpace, 1.0f);
   Texture* curTex = nullptr;
   bool curClip = false;
   Rect curRect;
   bool first = true;
-  auto flush = [&] { d.DrawStream(GL_TRIANGLES); };
-  for (const ScreenQuad& q : quads_) {
+  bool usable = false;
+  auto flush = [&] {
+    if (usable)
+      d.DrawStream(GL_TRIANGLES);
+    else
+      d.verts.clear(), d.idx.clear();
+  };
+  for (size_t i = from; i < quads_.size(); ++i) {
+    const ScreenQuad& q = quads_[i];
     Texture* t = q.texture.get();
     if (first || t != curTex || q.clip != curClip || (q.clip && !(q.clipRect == curRect))) {
       flush();
-      d.SetEffectState(t, false);
+      // Untextured quads use the program that reads no texture.
+      usable = d.UseScreen(t != nullptr, w, h) != nullptr;
+      if (t) d.BindTexture(0, t);
       if (q.clip) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(static_cast<GLint>(std::floor(q.clipRect.x)), static_cast<GLint>(std::floor(q.clipRect.y)),
@@ -239,7 +263,7 @@ void Graphics::DrawScreenQuads(int w, int h) {
     }
     Vector2 c[4];
     if (q.useCorners) {
-      for (int i = 0; i < 4; ++i) c[i] = q.corners[i];
+      for (int k = 0; k < 4; ++k) c[k] = q.corners[k];
     } else {
       c[0] = {q.rect.x, q.rect.y};
       c[1] = {q.rect.x, q.rect.yMax()};
@@ -248,14 +272,13 @@ void Graphics::DrawScreenQuads(int w, int h) {
     }
     Vector2 uv[4] = {{q.uv.x, q.uv.y}, {q.uv.x, q.uv.yMax()}, {q.uv.xMax(), q.uv.yMax()}, {q.uv.xMax(), q.uv.y}};
     if (q.useCornerUVs)
-      for (int i = 0; i < 4; ++i) uv[i] = q.cornerUV[i];
+      for (int k = 0; k < 4; ++k) uv[k] = q.cornerUV[k];
     uint32_t b = static_cast<uint32_t>(d.verts.size());
-    for (int i = 0; i < 4; ++i) d.verts.push_back(MakeVtx({c[i].x, c[i].y, 0}, {0, 0, -1}, uv[i], q.color));
+    for (int k = 0; k < 4; ++k) d.verts.push_back(MakeVtx({c[k].x, c[k].y, 0}, {0, 0, -1}, uv[k], q.color));
     d.idx.insert(d.idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
   }
   flush();
   glDisable(GL_SCISSOR_TEST);
-  glUniform1f(d.standard.uScreenSpace, 0.0f);
   quads_.clear();
 }
 
@@ -298,6 +321,7 @@ bool Graphics::RenderToPixels(Camera* cam, int w, int h, std::vector<uint8_t>* r
   glDeleteFramebuffers(1, &fbo);
   glDeleteRenderbuffers(2, rb);
   glUseProgram(0);
+  device_->current = nullptr;
   device_->CheckErrors(world_.log(), "an offscreen picture");
   return ok;
 }

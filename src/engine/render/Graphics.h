@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,13 +139,20 @@ class Graphics {
   // Back-to-front order for blended things: indices into `viewDepths` (distance along the
   // camera's forward), farthest first, ties kept in submission order.
   static std::vector<size_t> BackToFront(const std::vector<float>& viewDepths);
+  // The last of a frame's 2D quads that hides the whole w × h drawable (untextured or with
+  // an opaque texture, full alpha, axis-aligned, not clipped inside the drawable), or none.
+  // With one, the frame draws neither the scene cameras nor the quads before it: an opaque
+  // full-screen menu leaves nothing of them to see.
+  static std::optional<size_t> CoveringQuad(const std::vector<ScreenQuad>& quads, int width, int height);
 
   struct Device;  // GL state, private to the renderer
   struct View;    // one camera's view while its passes draw (Graphics_local.h)
 
  private:
   void DrawOverlay();
-  void DrawScreenQuads(int w, int h);
+  // Draws this frame's quads from index `from` on and empties the list.
+  void DrawScreenQuads(int w, int h, size_t from);
+
   // Every camera in turn, each through the scene passes below (GraphicsScene.cpp).
   void DrawCameras(const std::vector<Camera*>& cams, const Color* clearOverride);
   void BeginView(View& v);  // matrices, clear, the standard program's shared uniforms

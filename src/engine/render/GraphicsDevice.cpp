@@ -93,13 +93,17 @@ void EndDevice() { g_trash = nullptr; }
 
 Graphics::Device::~Device() {
   EmptyTrash();
-  GLuint bufs[] = {streamVbo, streamIbo, skyVbo};
-  glDeleteBuffers(3, bufs);
-  GLuint vaos[] = {streamVao, skyVao};
-  glDeleteVertexArrays(2, vaos);
+  for (const StreamBuffers& b : streams) {
+    GLuint bufs[] = {b.vbo, b.ibo};
+    glDeleteBuffers(2, bufs);
+    glDeleteVertexArrays(1, &b.vao);
+  }
+  glDeleteBuffers(1, &skyVbo);
+  glDeleteVertexArrays(1, &skyVao);
   if (whiteCube) glDeleteTextures(1, &whiteCube);
-  glDeleteProgram(standard.id);
-  glDeleteProgram(sky.id);
+  for (auto& [bits, prog] : programs) glDeleteProgram(prog.id);
+  glDeleteProgram(skyGradient.id);
+  if (skyCube.id) glDeleteProgram(skyCube.id);
   // Release our own textures while the context is still current.
   for (auto* t : {&white, &blob, &dot})
     if (*t) gpu_detail::ReleaseTexture((*t)->gpu);
@@ -113,8 +117,9 @@ void Graphics::Device::EmptyTrash() {
   trash = gpu_detail::Trash{};
 }
 
-GLuint Graphics::Device::Compile(GLenum type, const char* body, std::string* error) {
+GLuint Graphics::Device::Compile(GLenum type, const std::string& defines, const char* body, std::string* error) {
   std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  src += defines;
   src += body;
   GLuint s = glCreateShader(type);
   const char* p = src.c_str();
@@ -132,10 +137,12 @@ GLuint Graphics::Device::Compile(GLenum type, const char* body, std::string* err
   return s;
 }
 
-bool Graphics::Device::Link(gfx::Program& prog, const char* vs, const char* fs, std::string* error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+bool Graphics::Device::Link(gfx::Program& prog, const std::string& defines, const char* vs, const char* fs,
+                            std::string* error) {
+  compiled = true;
+  GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, error);
   if (!v) return false;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, defines, fs, error);
   if (!f) {
     glDeleteShader(v);
     return false;
@@ -152,6 +159,8 @@ bool Graphics::Device::Link(gfx::Program& prog, const char* vs, const char* fs, 
     char log[2048];
     glGetProgramInfoLog(prog.id, sizeof log, nullptr, log);
     *error = std::string("shader link failed: ") + log;
+    glDeleteProgram(prog.id);
+    prog.id = 0;
     return false;
   }
   auto u = [&](const char* n) { return glGetUniformLocation(prog.id, n); };
@@ -169,14 +178,10 @@ bool Graphics::Device::Link(gfx::Program& prog, const char* vs, const char* fs, 
   prog.uAmbEquator = u("uAmbEquator");
   prog.uAmbGround = u("uAmbGround");
   prog.uCamPos = u("uCamPos");
-  prog.uFogMode = u("uFogMode");
   prog.uFogColor = u("uFogColor");
   prog.uFogParams = u("uFogParams");
-  prog.uUnlit = u("uUnlit");
   prog.uShininess = u("uShininess");
-  prog.uScreenSpace = u("uScreenSpace");
   prog.uInvViewProj = u("uInvViewProj");
-  prog.uMode = u("uMode");
   prog.uTop = u("uTop");
   prog.uHorizon = u("uHorizon");
   prog.uGround = u("uGround");
@@ -186,7 +191,105 @@ bool Graphics::Device::Link(gfx::Program& prog, const char* vs, const char* fs, 
   prog.uSunSize = u("uSunSize");
   prog.uSunGlow = u("uSunGlow");
   prog.uCube = u("uCube");
+  // Texture units: base map 0, emission map 1, sky cube 2.
+  glUseProgram(prog.id);
+  if (prog.uBaseMap >= 0) glUniform1i(prog.uBaseMap, 0);
+  if (prog.uEmissionMap >= 0) glUniform1i(prog.uEmissionMap, 1);
+  if (prog.uCube >= 0) glUniform1i(prog.uCube, 2);
+  current = nullptr;
   return true;
+}
+
+bool Graphics::Device::MakeVariant(const gfx::ShaderKey& k, gfx::Program* out, std::string* error) {
+  std::string defines = "#define SCREEN " + std::to_string(k.screen ? 1 : 0) + "\n#define BASE_MAP " +
+                        std::to_string(k.baseMap ? 1 : 0) + "\n#define LIT " + std::to_string(k.lit ? 1 : 0) +
+                        "\n#define SPECULAR " + std::to_string(k.specular ? 1 : 0) + "\n#define EMISSION " +
+                        std::to_string(k.emission ? 1 : 0) + "\n#define FOG_MODE " + std::to_string(k.fogMode & 3) +
+                        "\n";
+  return Link(*out, defines, shaders::kStandardVS, shaders::kStandardFS, error);
+}
+
+void Graphics::Device::ReleaseCompiler() {
+  if (!compiled) return;
+  compiled = false;
+  // The GLSL compiler's built-in function library stays in memory after a build (several
+  // MiB on Mesa) unless released; a later build brings it back.
+  if (gles || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
+}
+
+void Graphics::Device::UseProgram(gfx::Program& p) {
+  if (current == &p) return;
+  glUseProgram(p.id);
+  current = &p;
+}
+
+gfx::Program* Graphics::Device::UseVariant(const gfx::ShaderKey& key) {
+  const uint32_t bits = key.Bits();
+  auto it = programs.find(bits);
+  if (it == programs.end()) {
+    if (failedPrograms.count(bits)) return nullptr;
+    gfx::Program p;
+    std::string why;
+    if (!MakeVariant(key, &p, &why)) {
+      failedPrograms[bits] = why;
+      if (log) log->Error("renderer: a shader variant (" + std::to_string(bits) + ") does not build; what it draws is left out: " + why);
+      return nullptr;
+    }
+    it = programs.emplace(bits, p).first;
+    if (log) log->Info("renderer: built shader variant " + std::to_string(bits) + " (" + std::to_string(programs.size()) + " in all)");
+  }
+  gfx::Program& p = it->second;
+  UseProgram(p);
+  if (!key.screen && p.viewSerial != viewSerial) {
+    glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(p.uLightDir, lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(p.uLightColor, lightColor.x, lightColor.y, lightColor.z);
+    glUniform3f(p.uAmbSky, ambSky.x, ambSky.y, ambSky.z);
+    glUniform3f(p.uAmbEquator, ambEquator.x, ambEquator.y, ambEquator.z);
+    glUniform3f(p.uAmbGround, ambGround.x, ambGround.y, ambGround.z);
+    glUniform3f(p.uCamPos, camPos.x, camPos.y, camPos.z);
+    glUniform3f(p.uFogColor, fogColor.x, fogColor.y, fogColor.z);
+    glUniform3f(p.uFogParams, fogParams.x, fogParams.y, fogParams.z);
+    p.viewSerial = viewSerial;
+  }
+  return &p;
+}
+
+gfx::Program* Graphics::Device::UseSky(bool cube) {
+  if (!cube) {
+    UseProgram(skyGradient);
+    return &skyGradient;
+  }
+  if (!skyCube.id) {
+    if (skyCubeFailed) return nullptr;
+    std::string why;
+    if (!Link(skyCube, "#define SKY_CUBE 1\n", shaders::kSkyVS, shaders::kSkyFS, &why)) {
+      skyCubeFailed = true;
+      if (log) log->Error("renderer: the cube-map sky's shader does not build; the sky is left out: " + why);
+      return nullptr;
+    }
+  }
+  UseProgram(skyCube);
+  return &skyCube;
+}
+
+gfx::Program* Graphics::Device::UseScreen(bool textured, int w, int h) {
+  gfx::ShaderKey key;
+  key.screen = true;
+  key.baseMap = textured;
+  gfx::Program* p = UseVariant(key);
+  if (!p) return nullptr;
+  Matrix4x4 ortho;
+  ortho.at(0, 0) = 2.0f / static_cast<float>(w);
+  ortho.at(1, 1) = 2.0f / static_cast<float>(h);
+  ortho.at(2, 2) = 1.0f;
+  ortho.at(0, 3) = -1.0f;
+  ortho.at(1, 3) = -1.0f;
+  glUniformMatrix4fv(p->uViewProj, 1, GL_FALSE, ortho.m);
+  glUniformMatrix4fv(p->uModel, 1, GL_FALSE, Matrix4x4::identity().m);
+  glUniform4f(p->uColor, 1, 1, 1, 1);
+  glUniform4f(p->uUVST, 1, 1, 0, 0);
+  return p;
 }
 
 void Graphics::Device::SetupVtxAttribs() {
@@ -203,15 +306,15 @@ void Graphics::Device::SetupVtxAttribs() {
 bool Graphics::Device::Init(bool es, std::string* error) {
   gles = es;
   TakeGlErrors();  // whatever the context's creation left behind is not ours
-  if (!Link(standard, shaders::kStandardVS, shaders::kStandardFS, error)) return false;
-  if (!Link(sky, shaders::kSkyVS, shaders::kSkyFS, error)) return false;
-  glGenVertexArrays(1, &streamVao);
-  glGenBuffers(1, &streamVbo);
-  glGenBuffers(1, &streamIbo);
-  glBindVertexArray(streamVao);
-  glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
-  SetupVtxAttribs();
+  // The variants every frame is likely to use are built now, so that a GL that cannot
+  // build the shaders at all fails here; the rest are built on first use.
+  for (gfx::ShaderKey key : {gfx::ShaderKey{true, false}, gfx::ShaderKey{true, true}, gfx::ShaderKey{false, false, true}}) {
+    gfx::Program p;
+    if (!MakeVariant(key, &p, error)) return false;
+    programs.emplace(key.Bits(), p);
+  }
+  if (!Link(skyGradient, "#define SKY_CUBE 0\n", shaders::kSkyVS, shaders::kSkyFS, error)) return false;
+
   glGenVertexArrays(1, &skyVao);
   glGenBuffers(1, &skyVbo);
   glBindVertexArray(skyVao);
@@ -231,12 +334,10 @@ bool Graphics::Device::Init(bool es, std::string* error) {
     glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glUseProgram(standard.id);
-  glUniform1i(standard.uBaseMap, 0);
-  glUniform1i(standard.uEmissionMap, 1);
-  glUseProgram(sky.id);
-  glUniform1i(sky.uCube, 2);
   glUseProgram(0);
+  current = nullptr;
+  compiled = true;
+  ReleaseCompiler();
   if (auto errors = TakeGlErrors(); !errors.empty()) {
     *error = std::string("GL reported ") + GlErrorName(errors.front()) + " while setting up the renderer";
     return false;
@@ -275,6 +376,9 @@ GLuint Graphics::Device::TextureName(Texture* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g->version = t->version();
+    // A file's pixels live on in the GL copy; the CPU copy is read again only if a new
+    // context has to upload it (from the file then).
+    t->ReleasePixels();
   }
   return g->tex;
 }
@@ -345,46 +449,71 @@ GpuMesh* Graphics::Device::Upload(Mesh* m) {
 }
 
 void Graphics::Device::SetModel(const Matrix4x4& model) {
-  glUniformMatrix4fv(standard.uModel, 1, GL_FALSE, model.m);
+  if (!current) return;
+  glUniformMatrix4fv(current->uModel, 1, GL_FALSE, model.m);
+  if (current->uNormalMat < 0) return;  // unlit variants read no normals
   Matrix4x4 inv = model.inverse().transpose();
   float n[9] = {inv.at(0, 0), inv.at(1, 0), inv.at(2, 0), inv.at(0, 1), inv.at(1, 1),
                 inv.at(2, 1), inv.at(0, 2), inv.at(1, 2), inv.at(2, 2)};
-  glUniformMatrix3fv(standard.uNormalMat, 1, GL_FALSE, n);
+  glUniformMatrix3fv(current->uNormalMat, 1, GL_FALSE, n);
 }
 
-void Graphics::Device::SetMaterial(const Material& m, const Color* tint) {
-  Color c = tint ? m.color * *tint : m.color;
-  glUniform4f(standard.uColor, c.r, c.g, c.b, c.a);
-  glUniform4f(standard.uUVST, m.baseMapScale.x, m.baseMapScale.y, m.baseMapOffset.x, m.baseMapOffset.y);
+bool Graphics::Device::SetMaterial(const Material& m, const Color* tint) {
   Vector3 e = ToLinear(m.emissionColor);
-  glUniform3f(standard.uEmission, e.x, e.y, e.z);
-  glUniform1f(standard.uUnlit, m.unlit ? 1.0f : 0.0f);
-  glUniform1f(standard.uShininess, m.shininess);
-  glUniform1i(standard.uFogMode, m.receiveFog && fogOn ? fogModeValue : 0);
-  BindTexture(1, m.emissionMap.get());
-  BindTexture(0, m.baseMap.get());
+  gfx::ShaderKey key;
+  key.baseMap = m.baseMap != nullptr;
+  key.lit = !m.unlit;
+  key.specular = key.lit && m.shininess > 0.0f;
+  key.emission = e.x + e.y + e.z > 0.0f;
+  key.fogMode = m.receiveFog && fogOn ? fogModeValue : 0;
+  gfx::Program* p = UseVariant(key);
+  if (!p) return false;
+  Color c = tint ? m.color * *tint : m.color;
+  glUniform4f(p->uColor, c.r, c.g, c.b, c.a);
+  glUniform4f(p->uUVST, m.baseMapScale.x, m.baseMapScale.y, m.baseMapOffset.x, m.baseMapOffset.y);
+  if (key.emission) {
+    glUniform3f(p->uEmission, e.x, e.y, e.z);
+    BindTexture(1, m.emissionMap.get());
+  }
+  if (key.specular) glUniform1f(p->uShininess, m.shininess);
+  if (key.baseMap) BindTexture(0, m.baseMap.get());
   if (m.doubleSided)
     glDisable(GL_CULL_FACE);
   else
     glEnable(GL_CULL_FACE);
+  return true;
 }
 
-void Graphics::Device::SetEffectState(Texture* tex, bool fog) {
-  glUniform4f(standard.uColor, 1, 1, 1, 1);
-  glUniform4f(standard.uUVST, 1, 1, 0, 0);
-  glUniform3f(standard.uEmission, 0, 0, 0);
-  glUniform1f(standard.uUnlit, 1.0f);
-  glUniform1f(standard.uShininess, 0.0f);
-  glUniform1i(standard.uFogMode, fog && fogOn ? fogModeValue : 0);
-  BindTexture(1, white.get());
-  BindTexture(0, tex);
+bool Graphics::Device::SetEffectState(Texture* tex, bool fog) {
+  gfx::ShaderKey key;
+  key.baseMap = tex != nullptr;
+  key.fogMode = fog && fogOn ? fogModeValue : 0;
+  gfx::Program* p = UseVariant(key);
+  if (!p) return false;
+  glUniform4f(p->uColor, 1, 1, 1, 1);
+  glUniform4f(p->uUVST, 1, 1, 0, 0);
+  if (tex) BindTexture(0, tex);
   SetModel(Matrix4x4::identity());
+  return true;
 }
 
 void Graphics::Device::DrawStream(GLenum mode) {
   if (verts.empty()) return;
-  glBindVertexArray(streamVao);
-  glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+  if (nextStream >= kMaxStreams) nextStream = 0;
+  if (nextStream == streams.size()) {
+    StreamBuffers b;
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ibo);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    SetupVtxAttribs();
+    streams.push_back(b);
+  }
+  const StreamBuffers& b = streams[nextStream++];
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vtx)), verts.data(), GL_STREAM_DRAW);
   if (mode == GL_LINES) {
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(verts.size()));

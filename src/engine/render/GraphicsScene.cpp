@@ -138,23 +138,20 @@ void Graphics::BeginView(View& v) {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
-  // What every pass with the standard program shares.
-  glUseProgram(d.standard.id);
-  glUniformMatrix4fv(d.standard.uViewProj, 1, GL_FALSE, d.viewProj.m);
-  glUniform3f(d.standard.uLightDir, v.lightDir.x, v.lightDir.y, v.lightDir.z);
-  glUniform3f(d.standard.uLightColor, v.lightCol.x, v.lightCol.y, v.lightCol.z);
-  glUniform3f(d.standard.uAmbSky, v.ambSky.x, v.ambSky.y, v.ambSky.z);
-  glUniform3f(d.standard.uAmbEquator, v.ambEq.x, v.ambEq.y, v.ambEq.z);
-  glUniform3f(d.standard.uAmbGround, v.ambGround.x, v.ambGround.y, v.ambGround.z);
-  glUniform3f(d.standard.uCamPos, d.camPos.x, d.camPos.y, d.camPos.z);
-  glUniform3f(d.standard.uFogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
-  glUniform3f(d.standard.uFogParams, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
-  glUniform1f(d.standard.uScreenSpace, 0.0f);
+  // What every program of this view shares, handed to each when it is first used.
+  d.lightDir = v.lightDir;
+  d.lightColor = v.lightCol;
+  d.ambSky = v.ambSky;
+  d.ambEquator = v.ambEq;
+  d.ambGround = v.ambGround;
+  d.fogColor = {s.fogColor.r, s.fogColor.g, s.fogColor.b};
+  d.fogParams = {s.fogStartDistance, s.fogEndDistance, s.fogDensity};
+  d.BeginView();
 }
 
 void Graphics::GatherMeshes(View& v) {
-  // Opaque meshes front to back by material, transparent ones (sorted later with the other
-  // blended things).
+  // Opaque meshes front to back, transparent ones (sorted later with the other blended
+  // things).
   Device& d = *device_;
   v.opaque.clear();
   v.fade.clear();
@@ -169,12 +166,15 @@ void Graphics::GatherMeshes(View& v) {
     float dist = Vector3::Dot(b.center - d.camPos, d.camForward);
     (r->sharedMaterial()->transparent() ? v.fade : v.opaque).push_back({r, dist});
   }
+  // Opaque meshes nearest first, material changes or not: what a nearer mesh hides fails
+  // the depth test before it is shaded, which on a software rasteriser is most of a frame's
+  // cost (a fifth of a window match's frame time on llvmpipe, against sorting by material).
   std::sort(v.opaque.begin(), v.opaque.end(), [](const View::Item& a, const View::Item& b) {
     const Material* ma = a.r->sharedMaterial().get();
     const Material* mb = b.r->sharedMaterial().get();
     if (ma->renderQueue != mb->renderQueue) return ma->renderQueue < mb->renderQueue;
-    if (ma != mb) return ma < mb;
-    return a.dist < b.dist;
+    if (a.dist != b.dist) return a.dist < b.dist;
+    return ma < mb;
   });
 }
 
@@ -182,12 +182,14 @@ void Graphics::DrawOpaque(const View& v) {
   Device& d = *device_;
   glDisable(GL_BLEND);
   const Material* lastMat = nullptr;
+  bool usable = false;
   for (const View::Item& it : v.opaque) {
     const Material* m = it.r->sharedMaterial().get();
     if (m != lastMat) {
-      d.SetMaterial(*m);
+      usable = d.SetMaterial(*m);
       lastMat = m;
     }
+    if (!usable) continue;
     GpuMesh* g = d.Upload(it.r->mesh.get());
     d.SetModel(it.r->transform()->localToWorldMatrix());
     glBindVertexArray(g->vao);
@@ -206,24 +208,27 @@ void Graphics::DrawSky(const View& v) {
   Matrix4x4 rotOnly = v.view;
   rotOnly.at(0, 3) = rotOnly.at(1, 3) = rotOnly.at(2, 3) = 0;
   Matrix4x4 inv = (v.proj * rotOnly).inverse();
+  bool cube = s.skyMode == SkyMode::CubeMap && s.skyCubeMap;
+  gfx::Program* program = d.UseSky(cube);
+  if (!program) return;
+  gfx::Program& sky = *program;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glUseProgram(d.sky.id);
-  glUniformMatrix4fv(d.sky.uInvViewProj, 1, GL_FALSE, inv.m);
-  bool cube = s.skyMode == SkyMode::CubeMap && s.skyCubeMap;
-  glUniform1i(d.sky.uMode, cube ? 1 : 0);
-  glUniform3f(d.sky.uTop, s.skyTop.r, s.skyTop.g, s.skyTop.b);
-  glUniform3f(d.sky.uHorizon, s.skyHorizon.r, s.skyHorizon.g, s.skyHorizon.b);
-  glUniform3f(d.sky.uGround, s.skyGround.r, s.skyGround.g, s.skyGround.b);
-  glUniform1f(d.sky.uExponent, s.skyExponent);
-  Vector3 sun = -v.lightDir;
-  glUniform3f(d.sky.uSunDir, sun.x, sun.y, sun.z);
-  Color sc = v.light ? v.light->color : Color{1, 0.95f, 0.85f};
-  glUniform3f(d.sky.uSunColor, sc.r, sc.g, sc.b);
-  glUniform1f(d.sky.uSunSize, s.sunSize);
-  glUniform1f(d.sky.uSunGlow, s.sunGlow);
+  glUniformMatrix4fv(sky.uInvViewProj, 1, GL_FALSE, inv.m);
+  if (!cube) {
+    glUniform3f(sky.uTop, s.skyTop.r, s.skyTop.g, s.skyTop.b);
+    glUniform3f(sky.uHorizon, s.skyHorizon.r, s.skyHorizon.g, s.skyHorizon.b);
+    glUniform3f(sky.uGround, s.skyGround.r, s.skyGround.g, s.skyGround.b);
+    glUniform1f(sky.uExponent, s.skyExponent);
+    Vector3 sun = -v.lightDir;
+    glUniform3f(sky.uSunDir, sun.x, sun.y, sun.z);
+    Color sc = v.light ? v.light->color : Color{1, 0.95f, 0.85f};
+    glUniform3f(sky.uSunColor, sc.r, sc.g, sc.b);
+    glUniform1f(sky.uSunSize, s.sunSize);
+    glUniform1f(sky.uSunGlow, s.sunGlow);
+  }
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_CUBE_MAP, d.CubeName(cube ? s.skyCubeMap.get() : nullptr));
   glBindVertexArray(d.skyVao);
@@ -232,7 +237,6 @@ void Graphics::DrawSky(const View& v) {
   stats_.drawCalls++;
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
-  glUseProgram(d.standard.id);
 }
 
 void Graphics::DrawShadows(const View& v) {
@@ -240,7 +244,10 @@ void Graphics::DrawShadows(const View& v) {
   Device& d = *device_;
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-2.0f, -4.0f);
-  d.SetEffectState(d.blob.get(), true);
+  if (!d.SetEffectState(d.blob.get(), true)) {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return;
+  }
   glDisable(GL_CULL_FACE);
   for (BlobShadow* b : blobs_) {
     if (!b->isActiveAndEnabled() || !v.InMask(b)) continue;
@@ -287,25 +294,24 @@ void DrawLabel(Graphics::Device& d, TextMesh* t) {
     up = (q * Vector3::up()) * (hgt * scale.y);
   }
   glDisable(GL_CULL_FACE);
-  if (t->backgroundColor.a > 0) {
-    d.SetEffectState(d.blob.get(), false);
+  if (t->backgroundColor.a > 0 && d.SetEffectState(d.blob.get(), false)) {
     float pad = 1.25f;
     d.PushQuad(tt->position(), right * pad, up * (pad * 1.6f), t->backgroundColor);
     d.DrawStream(GL_TRIANGLES);
   }
-  d.SetEffectState(tex.get(), false);
+  if (!d.SetEffectState(tex.get(), false)) return;
   d.PushQuad(tt->position(), right, up, Color::white());
   d.DrawStream(GL_TRIANGLES);
 }
 
 // A particle system's particles as camera-facing quads, far ones first.
 void DrawParticles(Graphics::Device& d, ParticleSystem* ps) {
+  if (!d.SetEffectState(ps->texture ? ps->texture.get() : d.dot.get(), true)) return;
   glDisable(GL_CULL_FACE);
   if (ps->additive)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   else
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  d.SetEffectState(ps->texture ? ps->texture.get() : d.dot.get(), true);
   Matrix4x4 local = ps->worldSpace ? Matrix4x4::identity() : ps->transform()->localToWorldMatrix();
   std::vector<std::pair<float, const ParticleSystem::Particle*>> order;
   order.reserve(ps->particles().size());
@@ -360,7 +366,7 @@ void Graphics::DrawTransparent(const View& v) {
   for (const TItem& it : trans) {
     if (it.kind == 0) {
       auto* r = static_cast<MeshRenderer*>(it.p);
-      d.SetMaterial(*r->sharedMaterial());
+      if (!d.SetMaterial(*r->sharedMaterial())) continue;
       GpuMesh* g = d.Upload(r->mesh.get());
       d.SetModel(r->transform()->localToWorldMatrix());
       glBindVertexArray(g->vao);
@@ -387,8 +393,8 @@ void Graphics::DrawDebugLines() {
   Device& d = *device_;
   const auto& lines = debugLines_->Collect(world_.time().unscaledTime, true);
   if (lines.empty()) return;
+  if (!d.SetEffectState(nullptr, false)) return;
   glDisable(GL_DEPTH_TEST);
-  d.SetEffectState(nullptr, false);
   for (const auto& l : lines) {
     d.verts.push_back(MakeVtx(l.a, Vector3::up(), {}, l.color));
     d.verts.push_back(MakeVtx(l.b, Vector3::up(), {}, l.color));

@@ -6,6 +6,7 @@
 //   GraphicsScene.cpp   one camera's passes: opaque, sky, blob shadows, transparent
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -62,13 +63,28 @@ std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& px, int w, int h);
 
 struct Program {
   GLuint id = 0;
+  uint64_t viewSerial = 0;  // the view whose shared uniforms it holds (Device::viewSerial)
   GLint uModel = -1, uNormalMat = -1, uViewProj = -1, uUVST = -1, uColor = -1, uBaseMap = -1, uEmissionMap = -1,
         uEmission = -1, uLightDir = -1, uLightColor = -1, uAmbSky = -1, uAmbEquator = -1, uAmbGround = -1,
-        uCamPos = -1, uFogMode = -1, uFogColor = -1, uFogParams = -1, uUnlit = -1, uShininess = -1,
-        uScreenSpace = -1;
+        uCamPos = -1, uFogColor = -1, uFogParams = -1, uShininess = -1;
   // sky
-  GLint uInvViewProj = -1, uMode = -1, uTop = -1, uHorizon = -1, uGround = -1, uExponent = -1, uSunDir = -1,
-        uSunColor = -1, uSunSize = -1, uSunGlow = -1, uCube = -1;
+  GLint uInvViewProj = -1, uTop = -1, uHorizon = -1, uGround = -1, uExponent = -1, uSunDir = -1, uSunColor = -1,
+        uSunSize = -1, uSunGlow = -1, uCube = -1;
+};
+
+// Which parts of the standard shader a draw needs (the switches in Shaders.h). Every
+// combination drawn is its own program, compiled the first time it is asked for.
+struct ShaderKey {
+  bool screen = false;
+  bool baseMap = false;
+  bool lit = false;
+  bool specular = false;
+  bool emission = false;
+  int fogMode = 0;  // FogMode's values
+  uint32_t Bits() const {
+    return (screen ? 1u : 0u) | (baseMap ? 2u : 0u) | (lit ? 4u : 0u) | (specular ? 8u : 0u) | (emission ? 16u : 0u) |
+           (static_cast<uint32_t>(fogMode & 3) << 5);
+  }
 };
 
 struct Plane {
@@ -86,16 +102,33 @@ struct gpu_detail::Trash {
 // The GL objects of one context and the state the passes share.
 struct Graphics::Device {
   bool gles = false;
-  gfx::Program standard, sky;
+  std::map<uint32_t, gfx::Program> programs;  // standard-shader variants by ShaderKey::Bits()
+  std::map<uint32_t, std::string> failedPrograms;  // variants that did not compile, with why
+  gfx::Program skyGradient, skyCube;  // the cube-map sky is built when first drawn
+  bool skyCubeFailed = false;
+  gfx::Program* current = nullptr;  // the program in use (glUseProgram)
   gpu_detail::Trash trash;
-  GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
+  // Streamed batches: each batch of a frame gets buffers of its own. Refilling a buffer that
+  // an earlier draw of the frame still reads makes a software rasteriser finish everything
+  // queued so far first (one stall per label or 2D batch); buffers are reused from the next
+  // frame on, when the last one has been shown.
+  struct StreamBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+  };
+  std::vector<StreamBuffers> streams;
+  size_t nextStream = 0;
+  static constexpr size_t kMaxStreams = 512;  // beyond this many batches a frame, reuse (and wait)
   GLuint skyVao = 0, skyVbo = 0;
   std::shared_ptr<Texture> white, blob, dot;
   GLuint whiteCube = 0;
   RenderStats* stats = nullptr;
-  // Per-frame scene state.
+  Log* log = nullptr;  // where a variant that fails to compile is reported
+  // Per-view state, handed to each program the first time it is used in the view.
+  uint64_t viewSerial = 0;
   Matrix4x4 viewProj;
   Vector3 camPos, camRight, camUp, camForward;
+  Vector3 lightDir, lightColor, ambSky, ambEquator, ambGround;
+  Vector3 fogColor, fogParams;
   bool fogOn = true;
   int fogModeValue = 0;
   std::vector<gfx::Vtx> verts;  // the streamed batch being filled
@@ -104,13 +137,19 @@ struct Graphics::Device {
 
   ~Device();
 
-  // Compiles the shaders and makes the shared buffers; false (with the reason) when GL
-  // fails or reports an error.
+  // Compiles the shaders every frame needs (the 2D layer, the default lit surface, the
+  // sky) and makes the shared buffers; false (with the reason) when GL fails or reports an
+  // error.
   bool Init(bool es, std::string* error);
   // Logs each kind of GL error the first time a frame raises it.
   void CheckErrors(Log& log, const char* where);
   // Deletes the GL names released since the last call.
   void EmptyTrash();
+  // A new frame: streamed batches start again from the first buffers.
+  void BeginFrame() { nextStream = 0; }
+  // After a frame (or the set-up) that built shaders: lets the GL free its compiler.
+  void ReleaseCompiler();
+  bool compiled = false;  // a shader was built since the last ReleaseCompiler
 
   // Uploads on first use and whenever the CPU copy changed.
   GLuint TextureName(Texture* t);
@@ -118,18 +157,31 @@ struct Graphics::Device {
   GLuint CubeName(CubeMap* c);
   GpuMesh* Upload(Mesh* m);
 
+  // Starts a view: the next program used gets these shared uniforms.
+  void BeginView() { ++viewSerial; }
+  // Makes the variant current (compiled on first use, with the view's uniforms when it
+  // has not had them yet); null when it does not compile (reported once).
+  gfx::Program* UseVariant(const gfx::ShaderKey& key);
+  // The sky's program (the cube map's built on first use); null when it does not build.
+  gfx::Program* UseSky(bool cube);
+  // The 2D layer's program with the pixel projection of a w × h drawable.
+  gfx::Program* UseScreen(bool textured, int w, int h);
+  void UseProgram(gfx::Program& p);
+
   void SetModel(const Matrix4x4& model);
-  void SetMaterial(const Material& m, const Color* tint = nullptr);
-  // Flat effect state (particles, labels, blobs, lines, 2D): unlit, white emission off.
-  void SetEffectState(Texture* tex, bool fog);
+  // The variant for the material and its uniforms; false when that variant is unusable.
+  bool SetMaterial(const Material& m, const Color* tint = nullptr);
+  // Flat effect state (particles, labels, blobs, lines): unlit, no emission, fogged or not.
+  bool SetEffectState(Texture* tex, bool fog);
 
   // The streamed batch: quads (or line vertices) pushed, then drawn in one call.
   void PushQuad(const Vector3& c, const Vector3& right, const Vector3& up, const Color& col, Rect uv = {0, 0, 1, 1});
   void DrawStream(GLenum mode);
 
  private:
-  GLuint Compile(GLenum type, const char* body, std::string* error);
-  bool Link(gfx::Program& prog, const char* vs, const char* fs, std::string* error);
+  GLuint Compile(GLenum type, const std::string& defines, const char* body, std::string* error);
+  bool Link(gfx::Program& prog, const std::string& defines, const char* vs, const char* fs, std::string* error);
+  bool MakeVariant(const gfx::ShaderKey& key, gfx::Program* out, std::string* error);
   static void SetupVtxAttribs();
 };
 

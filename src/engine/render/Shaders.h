@@ -27,6 +27,15 @@ void main() {
 )";
 
 // Lighting is done in linear space on sRGB-authored colours, then encoded back.
+// One source, compiled once per combination of the switches below that a frame uses (the
+// device puts the #defines in front): a software rasteriser runs both sides of every branch
+// for every pixel, so a switch tested at run time would cost what it turns off.
+//   BASE_MAP   sample uBaseMap (else the base map is white and not read)
+//   SCREEN     2D layer: the base colour as it is, no lighting, fog or colour conversion
+//   LIT        hemispheric ambient plus one directional light (else unlit: albedo only)
+//   SPECULAR   a highlight of uShininess (lit only)
+//   EMISSION   adds uEmissionMap * uEmission
+//   FOG_MODE   0 off, 1 linear, 2 exponential, 3 exponential squared
 inline const char* kStandardFS = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -42,12 +51,9 @@ uniform vec3 uAmbSky;
 uniform vec3 uAmbEquator;
 uniform vec3 uAmbGround;
 uniform vec3 uCamPos;
-uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
-uniform float uUnlit;
 uniform float uShininess;
-uniform float uScreenSpace;
 layout(location = 0) out vec4 fragColor;
 
 // Gamma 2 instead of 2.2: indistinguishable here and much cheaper on software rasterisers.
@@ -55,55 +61,67 @@ vec3 toLinear(vec3 c) { return c * c; }
 vec3 toGamma(vec3 c) { return sqrt(max(c, vec3(0.0))); }
 
 void main() {
-  vec4 tex = texture(uBaseMap, vUV);
-  vec4 base = uColor * tex * vColor;
-  if (uScreenSpace > 0.5) { fragColor = base; return; }
+#if BASE_MAP
+  vec4 base = uColor * texture(uBaseMap, vUV) * vColor;
+#else
+  vec4 base = uColor * vColor;
+#endif
+#if SCREEN
+  fragColor = base;
+#else
   vec3 albedo = toLinear(base.rgb);
-  vec3 col;
-  if (uUnlit > 0.5) {
-    col = albedo;
-  } else {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float up = n.y;
-    vec3 amb = uAmbEquator * (1.0 - abs(up)) + uAmbSky * max(up, 0.0) + uAmbGround * max(-up, 0.0);
-    vec3 l = -uLightDir;
-    float ndl = max(dot(n, l), 0.0);
-    col = albedo * (amb + uLightColor * ndl);
-    if (uShininess > 0.0) {
-      vec3 v = normalize(uCamPos - vWorldPos);
-      vec3 h = normalize(l + v);
-      float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uShininess)) * uShininess;
-      col += uLightColor * specular * 0.5;
-    }
-  }
-  if (uEmission.r + uEmission.g + uEmission.b > 0.0) col += toLinear(texture(uEmissionMap, vUV).rgb) * uEmission;
-  if (uFogMode > 0) {
-    float d = length(vWorldPos - uCamPos);
-    float f = 1.0;
-    if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.z * d);
-    else f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
-    col = mix(toLinear(uFogColor), col, f);
-  }
+#if LIT
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float up = n.y;
+  vec3 amb = uAmbEquator * (1.0 - abs(up)) + uAmbSky * max(up, 0.0) + uAmbGround * max(-up, 0.0);
+  vec3 l = -uLightDir;
+  float ndl = max(dot(n, l), 0.0);
+  vec3 col = albedo * (amb + uLightColor * ndl);
+#if SPECULAR
+  vec3 v = normalize(uCamPos - vWorldPos);
+  vec3 h = normalize(l + v);
+  float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uShininess)) * uShininess;
+  col += uLightColor * specular * 0.5;
+#endif
+#else
+  vec3 col = albedo;
+#endif
+#if EMISSION
+  col += toLinear(texture(uEmissionMap, vUV).rgb) * uEmission;
+#endif
+#if FOG_MODE > 0
+  float d = length(vWorldPos - uCamPos);
+#if FOG_MODE == 1
+  float f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+#elif FOG_MODE == 2
+  float f = exp(-uFogParams.z * d);
+#else
+  float f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+#endif
+  col = mix(toLinear(uFogColor), col, f);
+#endif
   fragColor = vec4(toGamma(col), base.a);
+#endif
 }
 )";
 
 inline const char* kSkyVS = R"(
 layout(location = 0) in vec3 aPos;
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
-  vNdc = aPos.xy;
+  // The far point under each corner: it is linear in the screen position, so the rasteriser
+  // interpolates it exactly and the fragment shader needs no matrix.
+  vFar = uInvViewProj * vec4(aPos.xy, 1.0, 1.0);
   // On the far plane: drawn after opaque geometry, only where nothing else is.
   gl_Position = vec4(aPos.xy, 1.0, 1.0);
 }
 )";
 
+// SKY_CUBE: the cube map (else the gradient with its sun), one program each.
 inline const char* kSkyFS = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform int uMode;
+in vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -115,22 +133,27 @@ uniform float uSunGlow;
 uniform samplerCube uCube;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(p.xyz / p.w);
+  vec3 dir = normalize(vFar.xyz / vFar.w);
   vec3 col;
-  if (uMode == 1) {
-    col = texture(uCube, dir).rgb;
-  } else {
+#if SKY_CUBE
+  col = texture(uCube, dir).rgb;
+#else
+  {
     float y = dir.y;
-    // 1-(1-y)^k: the top colour takes over quickly but without a crease at the horizon.
-    if (y >= 0.0) col = mix(uHorizon, uTop, 1.0 - pow(1.0 - y, uExponent));
-    else col = mix(uHorizon, uGround, pow(min(-y * 6.0, 1.0), 0.7));
+    // Above the horizon 1-(1-y)^k: the top colour takes over quickly but without a crease
+    // at the horizon; below it the ground colour comes in over (6|y|)^0.7. One pow serves
+    // both sides (a software rasteriser would run both).
+    bool above = y >= 0.0;
+    float k = pow(above ? 1.0 - y : min(-y * 6.0, 1.0), above ? uExponent : 0.7);
+    col = above ? mix(uHorizon, uTop, 1.0 - k) : mix(uHorizon, uGround, k);
     float s = max(dot(dir, uSunDir), 0.0);
     float a = acos(min(s, 1.0));
     float disc = 1.0 - smoothstep(uSunSize * 0.8, uSunSize, a);
-    float glow = pow(s, 12.0) * uSunGlow;
+    float s4 = (s * s) * (s * s);
+    float glow = s4 * s4 * s4 * uSunGlow;  // s^12
     col += uSunColor * (disc + glow) * step(0.0, y + 0.02);
   }
+#endif
   fragColor = vec4(col, 1.0);
 }
 )";

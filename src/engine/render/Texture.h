@@ -1,6 +1,10 @@
 #pragma once
 // An RGBA8 image on the CPU with a lazily created GPU copy. Created from pixels, from PNG
 // files through the resources, or from text by TextRasterizer.
+// A texture read from a file gives up its CPU pixels once the renderer has uploaded them
+// (nothing else reads them in a running game); pixels() decodes the file again should
+// anyone ask later (a new GL context re-uploading, a tool). Textures made from pixels keep
+// them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,10 +32,20 @@ class Texture {
 
   int width() const { return w_; }
   int height() const { return h_; }
-  const std::vector<uint8_t>& pixels() const { return px_; }
-  // Replace the pixels (same or new size); the GPU copy is refreshed before next use.
+  const std::vector<uint8_t>& pixels() const;
+  // Replace the pixels (same or new size); the GPU copy is refreshed before next use. The
+  // texture no longer stands for its file, so it keeps these pixels.
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
   uint64_t version() const { return version_; }
+  // Whether every pixel's alpha is 255 (worked out once for each version of the pixels).
+  bool opaque() const;
+  // The file the pixels were decoded from (LoadFile), empty otherwise.
+  const std::string& sourceFile() const { return sourceFile_; }
+  // Frees the CPU pixels of a texture read from a file (the renderer calls this after the
+  // upload); false, keeping them, for any other texture.
+  bool ReleasePixels();
+  // Whether the CPU pixels are currently freed (pixels() would decode the file again).
+  bool pixelsReleased() const { return released_; }
 
   std::string name;
   TextureFilter filter = TextureFilter::Bilinear;
@@ -42,8 +56,12 @@ class Texture {
 
  private:
   int w_, h_;
-  std::vector<uint8_t> px_;
+  mutable std::vector<uint8_t> px_;  // refilled from sourceFile_ by pixels() after a release
   uint64_t version_ = 1;
+  mutable uint64_t opaqueVersion_ = 0;
+  mutable bool opaque_ = false;
+  std::string sourceFile_;
+  mutable bool released_ = false;
 };
 
 // Six faces +X, -X, +Y, -Y, +Z, -Z of a cube-map sky.
