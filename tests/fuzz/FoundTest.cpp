@@ -101,4 +101,12 @@ TEST(FoundFault, OffsetZeroFormatsAsItWasWritten) {
   }
 }
 
+// SceneManager::LoadBuildList accepted an empty entry ("") among the scene paths: a build
+// index that names no scene file and could never load. It is refused, naming the entry.
+TEST(FoundFault, EmptySceneInTheBuildListIsRefused) {
+  EXPECT_EQ(Replay(fuzz::FuzzBuildList, Found("BuildList/buildlist-empty-scene-path.json")), "");
+  auto doc = eng::JsonDocument::Parse(Found("BuildList/buildlist-empty-scene-path.json"), "Scenes/List.json");
+  EXPECT_EQ(doc->root()["scenes"][4].AsString(), "") << "the found input no longer holds the empty entry";
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "DataTestSupport.h"
 #include "FuzzTargets.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
+#include "engine/core/World.h"
 #include "game/data/MapSaveDataTolvik.h"
 
 namespace fuzz {
@@ -34,10 +36,59 @@ const std::vector<Table>& Tables() {
   return tables;
 }
 
-// The fixture catalogue copied once; each input replaces one table and puts it back after.
-std::unique_ptr<datatest::ContentCopy> g_catalogue;
-// One profile store reused across inputs; each input restarts the world over it.
-std::unique_ptr<datatest::DataWorld> g_profile;
+// The managers a start of the game makes, on one object as the main scene has them. Each
+// input gets new ones in a world that stays up: what they read at start-up (the catalogue's
+// tables, the stored profile) is what is fuzzed, not the world's boot, which is the same for
+// every input and would cost each input more than the readers do.
+eng::GameObject* AddManagers(eng::World& w, bool catalogue) {
+  eng::GameObject* go = w.CreateGameObject("FuzzManagers");
+  if (catalogue) {
+    go->AddComponent<API::LogEvent::LogEventManager>()->sendGate = [] { return true; };
+    go->AddComponent<StaticDataManagerTolvik>();
+  }
+  go->AddComponent<DynamicDataManagerTolvik>();
+  return go;
+}
+
+// The fixture catalogue copied once; each input replaces one table and puts it back after,
+// and loads it with new managers over an emptied store (a first start).
+struct CatalogueBench {
+  datatest::ContentCopy copy;
+  std::unique_ptr<datatest::DataWorld> dw;
+  eng::GameObject* managers = nullptr;
+  CatalogueBench() : dw(std::make_unique<datatest::DataWorld>(copy.dir())) {
+    // The world's own managers go; every input brings its own.
+    FUZZ_CHECK(StaticDataManagerTolvik::Ins != nullptr, "the data world made no managers");
+    dw->world().DestroyImmediate(StaticDataManagerTolvik::Ins->gameObject());
+  }
+  void Fresh() {
+    eng::World& w = dw->world();
+    if (managers) w.DestroyImmediate(managers);
+    w.prefs().DeleteAll();
+    dw->ClearLog();
+    managers = AddManagers(w, true);
+  }
+};
+std::unique_ptr<CatalogueBench> g_catalogue;
+
+// One world over the fixture catalogue and one profile store, kept across inputs; each input
+// gives the profile a new manager, which reads the store as the game's start does.
+struct ProfileBench {
+  datatest::DataWorld dw;
+  eng::GameObject* profile = nullptr;
+  ProfileBench() {
+    FUZZ_CHECK(dw.LoadProfile(), "the fixture profile does not load");
+    dw.world().Destroy(dw.profile());  // the one beside the catalogue; inputs get their own
+    dw.test().Step(1);
+    Fresh();
+    FUZZ_CHECK(dw.LoadProfile(), "the fixture profile does not load in a manager of its own");
+  }
+  void Fresh() {
+    if (profile) dw.world().DestroyImmediate(profile);
+    profile = AddManagers(dw.world(), false);
+  }
+};
+std::unique_ptr<ProfileBench> g_profile;
 
 }  // namespace
 
@@ -64,30 +115,30 @@ void FuzzCatalogueTable(const uint8_t* data, size_t size) {
 
 void FuzzCatalogueLoad(const uint8_t* data, size_t size) {
   if (size == 0) return;
-  if (!g_catalogue) g_catalogue = std::make_unique<datatest::ContentCopy>();
+  if (!g_catalogue) g_catalogue = std::make_unique<CatalogueBench>();
+  const datatest::ContentCopy& copy = g_catalogue->copy;
   const Table& t = Tables()[data[0] % Tables().size()];
   // The table goes back however this input ends.
   struct Restore {
     const datatest::ContentCopy& copy;
     std::string file, text;
     ~Restore() { copy.Write(file, text); }
-  } restore{*g_catalogue, t.file, g_catalogue->Read(t.file)};
-  g_catalogue->Write(t.file, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-  {
-    datatest::DataWorld dw(g_catalogue->dir());
-    FUZZ_CHECK(dw.LoadCatalogue(), std::string("the catalogue never finished loading with ") + t.file);
-    StaticDataManagerTolvik* cat = dw.catalogue();
-    FUZZ_CHECK(cat->IsDataLoaded != cat->IsDataBroken, "loaded and broken at once, or neither");
-    if (cat->IsDataBroken) {
-      FUZZ_CHECK(!cat->LoadErrors.empty(), "a broken catalogue without an error");
-      for (const std::string& e : cat->LoadErrors)
-        FUZZ_CHECK(e.rfind("Data/", 0) == 0, "an error that names no table: " + Printable(e));
-      FUZZ_CHECK(dw.profile() && !dw.profile()->IsDataLoaded, "the profile loaded over a broken catalogue");
-    } else {
-      // Whatever passed the checks is something the profile can be read against.
-      FUZZ_CHECK(dw.LoadProfile(), std::string("the profile did not load over an accepted ") + t.file);
-      dw.test().Step(2);
-    }
+  } restore{copy, t.file, copy.Read(t.file)};
+  copy.Write(t.file, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+  g_catalogue->Fresh();
+  datatest::DataWorld& dw = *g_catalogue->dw;
+  FUZZ_CHECK(dw.LoadCatalogue(), std::string("the catalogue never finished loading with ") + t.file);
+  StaticDataManagerTolvik* cat = dw.catalogue();
+  FUZZ_CHECK(cat->IsDataLoaded != cat->IsDataBroken, "loaded and broken at once, or neither");
+  if (cat->IsDataBroken) {
+    FUZZ_CHECK(!cat->LoadErrors.empty(), "a broken catalogue without an error");
+    for (const std::string& e : cat->LoadErrors)
+      FUZZ_CHECK(e.rfind("Data/", 0) == 0, "an error that names no table: " + Printable(e));
+    FUZZ_CHECK(dw.profile() && !dw.profile()->IsDataLoaded, "the profile loaded over a broken catalogue");
+  } else {
+    // Whatever passed the checks is something the profile can be read against.
+    FUZZ_CHECK(dw.LoadProfile(), std::string("the profile did not load over an accepted ") + t.file);
+    dw.test().Step(2);
   }
 }
 
@@ -111,11 +162,8 @@ void FuzzStoredProfile(const uint8_t* data, size_t size) {
   const std::string spin = nl1 == std::string::npos ? "" : text.substr(nl1 + 1, nl2 - (nl1 + 1));
   const std::string gift = nl2 == std::string::npos ? "" : text.substr(nl2 + 1);
 
-  if (!g_profile) {
-    g_profile = std::make_unique<datatest::DataWorld>();
-    FUZZ_CHECK(g_profile->LoadProfile(), "the fixture profile does not load");
-  }
-  datatest::DataWorld& dw = *g_profile;
+  if (!g_profile) g_profile = std::make_unique<ProfileBench>();
+  datatest::DataWorld& dw = g_profile->dw;
   const std::string mapKey = dw.catalogue()->MapData->Data.at(0).MapName;
   const bool defaultUnlock = dw.catalogue()->MapData->Data.at(0).DefaultUnlock;
   DynamicDataManagerTolvik* profile = dw.profile();
@@ -137,11 +185,11 @@ void FuzzStoredProfile(const uint8_t* data, size_t size) {
   const std::string storedSpin = store.GetString(spinKey, "");
   const std::string storedGift = store.GetString(giftKey, "");
 
-  dw.Restart();
   dw.ClearLog();
+  g_profile->Fresh();
   FUZZ_CHECK(dw.LoadProfile(), "the profile did not load with " + Printable(text));
   profile = dw.profile();
-  eng::Prefs& prefs = dw.prefs();  // the restarted world's store
+  eng::Prefs& prefs = dw.prefs();
   FUZZ_CHECK(profile->MapSaveData.size() == dw.catalogue()->MapData->Data.size(), "one record per map");
 
   std::string error;

@@ -73,6 +73,12 @@ class ResultsWindow {
     cfg.contentRoots = {HS_GENERATED_CONTENT_DIR, HS_SOURCE_CONTENT_DIR};
     cfg.sqlitePrefs = false;
     cfg.seed = 7;
+    // The test steps frames of 1/60 s as fast as the machine draws them, so real time must
+    // advance with the frames as it does in a game drawn at 60 frames a second: the waits the
+    // game counts in real time (the bots spawning one by one before the countdown, the ads'
+    // latencies) would otherwise take as many frames as the machine fits into that wall-clock
+    // time, and a budget counted in frames runs out on a fast machine before the match starts.
+    cfg.lockstep = true;
     world_ = std::make_unique<eng::World>(cfg, platform);
     world_->log().SetEcho(false);
     eng::ModuleOptions modules;
@@ -148,6 +154,25 @@ class ResultsWindow {
     auto* s = Screen(name);
     return s && s->gameObject()->activeInHierarchy();
   }
+  // Answers what Home opens by itself on its way in, as a player would: the name popup on the
+  // first launch (its OK keeps the drawn name) and the daily gift, which opens every time Home
+  // does on a day whose gift is not taken yet (its close button leaves it for later).
+  bool AnswerHomeHooks() {
+    const std::string name = kPopup + "ProfileSetupPopup/Content/Window/NameRow/OkSlot/ChangeNameButton";
+    const std::string gift = kPopup + "DailyGiftPopup/Content/Window/CloseSlot/CloseButton";
+    for (int round = 0; round < 4; ++round) {
+      if (!Script("wait 1\n")) return false;  // whatever Home opens, it has opened by now
+      if (Showing(UIConfigTolvik::ProfileSetup)) {
+        if (!Script("wait-visible " + name + " 5\nwait 0.5\ntap " + name + "\nwait 1\n")) return false;
+      } else if (Showing(UIConfigTolvik::DailyGift)) {
+        if (!Script("wait-visible " + gift + " 5\nwait 0.5\ntap " + gift + "\nwait 1\n")) return false;
+      } else {
+        return true;
+      }
+    }
+    failure = "Home's popups kept opening";
+    return false;
+  }
   // Taps the first map on Home with a fixed role (the role popup is skipped) and steps into
   // the playing phase.
   bool PlayMatch(Team role) {
@@ -156,13 +181,16 @@ class ResultsWindow {
     gm->fixedRole = role;
     bool playing = false;
     const int token = gm->StartGame.Add([&playing] { playing = true; });
-    bool ok = Script("wait-visible CanvasManager/UI/Menu/Home/Safe/Maps/Map0 10\nwait 1\n");
-    // Home's first-run hooks (the name on the first launch, the daily gift on a new day)
-    // are other tests' business: put them away before choosing the map.
-    for (const char* hook : {UIConfigTolvik::ProfileSetup, UIConfigTolvik::DailyGift})
-      if (Showing(hook)) API::UI::CanvasManager::Ins->CloseUI(hook);
-    ok = ok && Script("wait 0.5\ntap CanvasManager/UI/Menu/Home/Safe/Maps/Map0\n");
-    ok = ok && Until([&playing] { return playing; }, 60);
+    bool ok = Script("wait-visible CanvasManager/UI/Menu/Home/Safe/Maps/Map0 10\n") && AnswerHomeHooks();
+    ok = ok && Script("wait-visible CanvasManager/UI/Menu/Home/Safe/Maps/Map0 5\nwait 0.5\n"
+                      "tap CanvasManager/UI/Menu/Home/Safe/Maps/Map0\n");
+    const double realStart = world_->time().realtimeSinceStartup;
+    if (ok && !Until([&playing] { return playing; }, 60)) {
+      ok = false;
+      failure = "the match did not start within 60 s of tapping the map: state " + std::to_string(int(gm->CurState)) +
+                ", " + std::to_string(gm->numHiders) + " hiders placed, Home " + (Showing(UIConfigTolvik::Home) ? "open" : "closed") +
+                ", " + std::to_string(world_->time().realtimeSinceStartup - realStart) + " s of real time";
+    }
     gm->StartGame.Remove(token);
     return ok;
   }
@@ -184,7 +212,9 @@ TEST(ResultsWindow, MatchesEndInEveryPopupPathAndEachPopupIsPhotographed) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     return;
   }
-  const fs::path out = fs::path(HS_RESULTS_WINDOW_OUT);
+  // HS_RESULTS_WINDOW_OUT in the environment puts the pictures elsewhere (runs side by side).
+  const char* outEnv = std::getenv("HS_RESULTS_WINDOW_OUT");
+  const fs::path out = outEnv ? fs::path(outEnv) : fs::path(HS_RESULTS_WINDOW_OUT);
   fs::create_directories(out);
   const fs::path winShot = out / "win_popup.png", timeUpShot = out / "lose_popup_time_up.png",
                  caughtShot = out / "lose_popup_caught.png", coinShot = out / "lose_coin_popup.png",
@@ -216,6 +246,10 @@ TEST(ResultsWindow, MatchesEndInEveryPopupPathAndEachPopupIsPhotographed) {
     // 0. Whole matches played by the autoplay brain, one on each side.
     for (bool hider : {true, false}) {
       SCOPED_TRACE(hider ? "autoplay hider" : "autoplay seeker");
+      // The autoplay brain starts its match from Home as the map button does; what Home opened
+      // on its way in is answered first, or it would stay open over the whole match.
+      ASSERT_TRUE(w.Script("wait-visible CanvasManager/UI/Menu/Home/Safe/Maps/Map0 10\n") && w.AnswerHomeHooks())
+          << w.failure;
       eng::GameObject* go = world.CreateGameObject("AutoPlayer");
       auto* autoPlayer = go->AddComponent<autoplay::AutoPlayerTolvik>();
       autoPlayer->options.map = map;
@@ -240,7 +274,10 @@ TEST(ResultsWindow, MatchesEndInEveryPopupPathAndEachPopupIsPhotographed) {
       EXPECT_EQ(gm->CurState, GameState::End);
     }
 
-    // 1. A hider outlasts the clock: the win popup; its video pays the arrow's multiple.
+    // 1. A hider outlasts the clock: the win popup; its video pays the arrow's multiple. The
+    // autoplay matches may have won up to two: this win must not be the one that fills the
+    // progress gift (step 4's), whose prize popup would open over the win popup.
+    profile->SetTotalWinNum(0);
     ASSERT_TRUE(w.PlayMatch(Team::Hider)) << w.failure;
     int coins = profile->NumCoin();
     w.CutClock();
@@ -258,7 +295,7 @@ TEST(ResultsWindow, MatchesEndInEveryPopupPathAndEachPopupIsPhotographed) {
 
     // 2. A seeker runs out of time: extra time for a video sends the match on; the second
     // time-up is declined into the consolation popup, whose video pays and goes Home.
-    ASSERT_TRUE(w.PlayMatch(Team::Seeker));
+    ASSERT_TRUE(w.PlayMatch(Team::Seeker)) << w.failure;
     const int losses = profile->MapSaveData[map].NumLose;
     w.CutClock();
     ASSERT_TRUE(w.Until([&] { return w.Showing(UIConfigTolvik::Lose); }, 10));
@@ -281,7 +318,7 @@ TEST(ResultsWindow, MatchesEndInEveryPopupPathAndEachPopupIsPhotographed) {
 
     // 3. A hider is caught: a revival for a video; caught again, declined, and the
     // consolation popup's own no-thanks (shown after its delay) goes Home.
-    ASSERT_TRUE(w.PlayMatch(Team::Hider));
+    ASSERT_TRUE(w.PlayMatch(Team::Hider)) << w.failure;
     gm->HiderFound(true, false);
     ASSERT_TRUE(w.Until([&] { return w.Showing(UIConfigTolvik::Lose); }, 5));
     w.Frames(45);
@@ -298,7 +335,7 @@ TEST(ResultsWindow, MatchesEndInEveryPopupPathAndEachPopupIsPhotographed) {
     // its video grants it, then the win popup is declined.
     profile->SetTotalWinNum(2);
     profile->SetCurProgressGift(0);
-    ASSERT_TRUE(w.PlayMatch(Team::Hider));
+    ASSERT_TRUE(w.PlayMatch(Team::Hider)) << w.failure;
     w.CutClock();
     ASSERT_TRUE(w.Until([&] { return w.Showing(UIConfigTolvik::Prize); }, 12));
     w.Frames(50);

@@ -32,7 +32,12 @@ bool SceneManager::LoadBuildList(const std::string& resourcePath) {
     JsonNode scenes = doc->root()["scenes"];
     if (!scenes.IsArray()) scenes.Fail("an array of scene paths");
     std::vector<std::string> list;
-    for (size_t i = 0; i < scenes.size(); ++i) list.push_back(scenes[i].AsString());
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      std::string path = scenes[i].AsString();
+      // An empty entry names no scene file: its build index could never load.
+      if (path.empty()) scenes[i].Fail("a scene path, not an empty one");
+      list.push_back(std::move(path));
+    }
     buildList_ = std::move(list);
     return true;
   } catch (const ContentError& e) {
