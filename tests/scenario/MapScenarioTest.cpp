@@ -3,6 +3,7 @@
 // counting rule, both teams spawn in full and the hunt begins with the items in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -19,6 +20,7 @@
 #include "game/match/GameMatchControllerModule.h"
 #include "game/match/MapControllerTolvik.h"
 #include "game/match/RoomControllerTolvik.h"
+#include "game/ui/framework/CanvasManager.h"
 
 using namespace matchtest;
 
@@ -117,4 +119,17 @@ TEST(CommandLineMatch, StartsOnTheChosenMapWithTheFixedRoleAndEnds) {
   mw.gm->gameplayTime = 3;
   ASSERT_TRUE(mw.test().StepUntil([&] { return mw.gm->CurState == GameState::End; }, 10));
   EXPECT_EQ(mw.Opened("LosePopup"), 1) << "a seeker whose time runs out loses";
+}
+
+// Home's own popups (here a new day's gift) are put away before the match, as the player
+// would have answered them to reach the map button; none stays over the match.
+TEST(CommandLineMatch, LeavesNoneOfHomesPopupsOverTheMatch) {
+  MatchWorld mw(7);
+  ASSERT_TRUE(mw.Boot());
+  ASSERT_NE(mw.canvas->OpenUI("DailyGiftPopup"), nullptr);
+  StartMatchWhenReady(mw.world(), 0, Team::Hider);
+  ASSERT_TRUE(mw.test().StepUntil([&] { return mw.player->roleSetups == 1; }, 40));
+  const auto& popups = mw.canvas->OpenedUI[size_t(API::UI::UILayer::Popup)];
+  EXPECT_TRUE(std::find(popups.begin(), popups.end(), mw.Screen("DailyGiftPopup")) == popups.end());
+  EXPECT_FALSE(mw.Screen("DailyGiftPopup")->gameObject()->activeSelf());
 }

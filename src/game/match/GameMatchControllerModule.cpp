@@ -53,8 +53,16 @@ eng::Routine MatchLauncher::Launch() {
   // side themselves and freeze under hints that wait for a person.
   if (auto* profile = DynamicDataManagerTolvik::Ins; role && profile->TutorialStep() < TutorialSteps::Done)
     profile->SetTutorialStep(TutorialSteps::Done);
-  // What the Home screen's map button does: close Home, then start loading the map.
-  if (auto* cm = API::UI::CanvasManager::Ins) cm->CloseUI(API::UI::UIConfigTolvik::Home);
+  // A person reaches the map button only once Home's own popups (the name on a first
+  // launch, a new day's gift) are answered; put them away as their close buttons would, so
+  // none of them stays over the match. Then what the map button does: close Home, load.
+  if (auto* cm = API::UI::CanvasManager::Ins) {
+    const auto popups = cm->OpenedUI.size() > size_t(API::UI::UILayer::Popup)
+                            ? cm->OpenedUI[size_t(API::UI::UILayer::Popup)]
+                            : std::vector<API::UI::BaseUIMenu*>{};
+    for (auto* ui : popups) cm->CloseUI(ui);
+    cm->CloseUI(API::UI::UIConfigTolvik::Home);
+  }
   GameManagerTolvik::Ins->OnPlayButtonClick(mapIndex);
   world().Destroy(gameObject());
 }
