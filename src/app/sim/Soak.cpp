@@ -6,14 +6,17 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Loop.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "game/api/SoundManager.h"
 #include "game/autoplay/AutoPlayerTolvik.h"
-#include "engine/audio/AudioSource.h"
 #include "game/match/PoolManagerTolvik.h"
 #include "game/match/PoolableObjectControllerTolvik.h"
 
@@ -44,6 +47,8 @@ struct Sample {
   size_t objects = 0;      // live objects outside the pool's instances and the sound sources
   size_t pooled = 0, lent = 0;
   size_t sources = 0, sounding = 0;  // sound sources, and those still playing or paused
+  std::string soundingNames;          // what those still sounding play, for the log
+  std::string music;                  // the music playing at Home after the match
   double rssMiB = 0;
 };
 
@@ -84,28 +89,40 @@ void SetupSoak(eng::World& world, int matches, autoplay::AutoplayOptions& o) {
         }
     // The sound manager keeps its sources the same way (one more whenever every one is
     // busy), hung under whatever played last: counted apart, with those still sounding.
+    // The music plays on the manager's own object, which is counted with the others (it
+    // holds effect sources now and then, so it is not one of them): what it plays is shown.
     size_t others = 0;
+    const auto* sound = API::Sound::SoundManager::Ins;
+    const eng::AudioSource* music = sound ? sound->musicSource : nullptr;
+    s.music = music && music->isPlaying() && music->clip() ? music->clip()->name : std::string("none");
     for (auto* g : w->objects()) {
-      if (!IsSoundSource(g)) {
+      if (!IsSoundSource(g) || (sound && g == sound->gameObject())) {
         ++others;
         continue;
       }
       auto* src = g->GetComponent<eng::AudioSource>();
       ++s.sources;
-      if (src->isPlaying() || src->isPaused()) ++s.sounding;
+      if (src->isPlaying() || src->isPaused()) {
+        ++s.sounding;
+        if (!s.soundingNames.empty()) s.soundingNames += ", ";
+        s.soundingNames += (src->clip() ? src->clip()->name : std::string("no clip")) +
+                           (src->isPaused() ? " (paused" : " (playing") + (src->loop() ? ", looping)" : ")");
+      }
     }
     s.objects = others - std::min(others, pooledObjects);
     s.rssMiB = ResidentMiB();
 
     st->peakRss = std::max(st->peakRss, s.rssMiB);
     st->samples.push_back(s);
-    std::printf("soak: match %d map %d %s %s  objects %zu  pooled %zu (%zu lent)  sound sources %zu (%zu sounding)  rss "
+    std::printf("soak: match %d map %d %s %s  objects %zu  pooled %zu (%zu lent)  sound sources %zu (%zu sounding%s%s)  music %s  rss "
                 "%.1f MiB\n",
                 s.match, m.map, m.hider ? "hider " : "seeker", m.win ? "won " : "lost", s.objects, s.pooled, s.lent,
-                s.sources, s.sounding, s.rssMiB);
+                s.sources, s.sounding, s.soundingNames.empty() ? "" : ": ", s.soundingNames.c_str(), s.music.c_str(), s.rssMiB);
     std::fflush(stdout);
     auto fail = [&](const std::string& why) { w->Quit(eng::ExitCode::Failed, "soak: match " + std::to_string(s.match) + ": " + why); };
     if (s.lent != 0) return fail(std::to_string(s.lent) + " pooled objects still lent out after leaving the match");
+    // Home plays nothing but its music: an effect still sounding is one the match left on.
+    if (s.sounding != 0) return fail("sound effects still playing or paused after leaving the match: " + s.soundingNames);
     if (s.match <= st->warmup) {
       st->maxObjects[s.map] = std::max(st->maxObjects[s.map], s.objects);
       st->maxPooled = std::max(st->maxPooled, s.pooled);

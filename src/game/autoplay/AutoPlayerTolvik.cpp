@@ -18,6 +18,7 @@
 #include "game/match/GameMatchControllerModule.h"
 #include "game/ui/framework/CanvasManager.h"
 #include "game/ui/framework/UIConfigTolvik.h"
+#include "game/ui/results/ResultFlow.h"
 
 namespace autoplay {
 namespace {
@@ -82,9 +83,10 @@ void AutoPlayerTolvik::Press(const AutoplayFrame& in, PlayerControllerTolvik& pl
   if (in.buttons & CameraZoom) gm.ChangeCamView();
 }
 
-void AutoPlayerTolvik::LeaveAndContinue(GameManagerTolvik& gm) {
-  // What the result popup's home button does: leave the match, close the popups, Home.
-  gm.OnLeaveGame();
+void AutoPlayerTolvik::LeaveAndContinue() {
+  // What the result popup's home button does: leave the match for Home (with its music),
+  // then close the match's popups.
+  results::LeaveMatchForHome();
   if (auto* cm = API::UI::CanvasManager::Ins) {
     // Every opened entry of the match's screens, whatever opened it and however often.
     for (const char* name : {API::UI::UIConfigTolvik::Win, API::UI::UIConfigTolvik::Lose, API::UI::UIConfigTolvik::Gameplay})
@@ -95,7 +97,6 @@ void AutoPlayerTolvik::LeaveAndContinue(GameManagerTolvik& gm) {
             if (auto it = cm->LoadedUI.find(name); it != cm->LoadedUI.end() && it->second == ui) again = true;
         if (again) cm->CloseUI(name);
       }
-    cm->OpenUI(API::UI::UIConfigTolvik::Home);
   }
   stage_ = Stage::AtHome;
   endedAt_ = world().time().unscaledTime;
@@ -161,7 +162,7 @@ void AutoPlayerTolvik::Update() {
   if (!gm || !player) return;
   if (stage_ == Stage::Ended) {
     if (world().time().unscaledTime - endedAt_ < options.endWaitSeconds || !summary_) return;
-    if (options.matches > 1) LeaveAndContinue(*gm);  // a soak samples after leaving the last match too
+    if (options.matches > 1) LeaveAndContinue();  // a soak samples after leaving the last match too
     else if (options.quitAtEnd) world().Quit();
     return;
   }

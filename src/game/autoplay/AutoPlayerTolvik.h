@@ -88,7 +88,7 @@ class AutoPlayerTolvik : public eng::Behaviour {
   // Forgets the match that ended, for the next one (everyMatch).
   void AwaitNextMatch();
   void Fail(const std::string& why);
-  void LeaveAndContinue(GameManagerTolvik& gm);
+  void LeaveAndContinue();
 
   Stage stage_ = Stage::WaitProfile;
   int played_ = 0;            // matches finished

@@ -26,11 +26,15 @@ void SlideOutToHome(API::UI::BasePopupMenu& popup) {
   popup.effect->ClosePopup(leave);
 }
 
-void LeaveToHome(API::UI::BaseUIMenu& popup) {
+void LeaveMatchForHome() {
   if (auto* gm = GameManagerTolvik::Ins) gm->OnLeaveGame();
   if (auto* cm = API::UI::CanvasManager::Ins) cm->OpenUI(API::UI::UIConfigTolvik::Home, {}, 99);
   if (auto* sound = API::Sound::SoundManager::Ins) sound->ChangeBGM(API::Sound::MusicId::Menu);
   if (auto* cm = API::UI::CanvasManager::Ins) cm->CloseUI(API::UI::UIConfigTolvik::Gameplay);
+}
+
+void LeaveToHome(API::UI::BaseUIMenu& popup) {
+  LeaveMatchForHome();
   popup.Close();
 }
 

@@ -14,6 +14,9 @@ namespace results {
 // ends and its world is cleared, Home opens with the menu music, the HUD closes and `popup`
 // hides.
 void LeaveToHome(API::UI::BaseUIMenu& popup);
+// LeaveToHome without a popup to hide: the match ends, Home opens with the menu music and
+// the HUD closes (autoplay leaves this way after its result popup has shown).
+void LeaveMatchForHome();
 // The win and consolation popups' way out once their reward is paid: taps stop, the panel
 // slides out (at once without an effect) and then LeaveToHome runs.
 void SlideOutToHome(API::UI::BasePopupMenu& popup);
