@@ -80,13 +80,7 @@ void LoseCoinPopupControllerTolvik::OnVideoButtonClick() {
     RefreshPlusText();
     auto* profile = DynamicDataManagerTolvik::Ins;
     if (profile) profile->UpdateCoinNum(baseRewardCoin * (GetRewardNum() - 1));
-    auto afterCoins = [this] { Invoke("WaitClosePopup", 0.5f, [this] { WaitClosePopup(); }); };
-    if (CurrencyGetEffectControllerTolvik* coinFx = currencyGetCoinEffect.get()) {
-      coinFx->PlayEffect(afterCoins);
-    } else {
-      if (profile) profile->UpdateCoinText();
-      afterCoins();
-    }
+    results::FlyCoinsIn(currencyGetCoinEffect.get(), [this] { Invoke("WaitClosePopup", 0.5f, [this] { WaitClosePopup(); }); });
     isAnimRuning = true;
   });
 }

@@ -2,6 +2,7 @@
 
 #include "game/api/SoundIds.h"
 #include "game/api/SoundManager.h"
+#include "game/data/DynamicDataManagerTolvik.h"
 #include "game/data/GameplayConstantTolvik.h"
 #include "game/data/MapDatabaseTolvik.h"
 #include "game/match/GameManagerTolvik.h"
@@ -10,6 +11,7 @@
 #include "game/ui/framework/CanvasManager.h"
 #include "game/ui/framework/PopupEffectControllerTolvik.h"
 #include "game/ui/framework/UIConfigTolvik.h"
+#include "game/ui/widgets/CurrencyGetEffectControllerTolvik.h"
 
 namespace results {
 
@@ -42,6 +44,15 @@ std::string MapLogName() {
   auto* gm = GameManagerTolvik::Ins;
   const MapDataTolvik* map = gm ? gm->CurMapData() : nullptr;
   return map ? GameplayConstantTolvik::CheckStringLogEvent(map->MapName) : std::string();
+}
+
+void FlyCoinsIn(CurrencyGetEffectControllerTolvik* coinEffect, std::function<void()> then) {
+  if (coinEffect) {
+    coinEffect->PlayEffect(std::move(then));
+    return;
+  }
+  if (auto* profile = DynamicDataManagerTolvik::Ins) profile->UpdateCoinText();
+  then();
 }
 
 void PlayButtonSound() {

@@ -1,12 +1,14 @@
 #pragma once
 // What the result popups share: leaving the match for Home, the analytics map name, the
 // button sound.
+#include <functional>
 #include <string>
 
 namespace API::UI {
 class BaseUIMenu;
 class BasePopupMenu;
 }
+class CurrencyGetEffectControllerTolvik;
 
 namespace results {
 
@@ -22,6 +24,9 @@ void LeaveMatchForHome();
 void SlideOutToHome(API::UI::BasePopupMenu& popup);
 // The current map's name as analytics values carry it ("Cozy_House"); empty without a match.
 std::string MapLogName();
+// The coins just paid fly into the coin bar, then `then` runs; without the fly-in the bar is
+// written at once and `then` runs straight away.
+void FlyCoinsIn(CurrencyGetEffectControllerTolvik* coinEffect, std::function<void()> then);
 void PlayButtonSound();
 void PlaySfx(int id);
 

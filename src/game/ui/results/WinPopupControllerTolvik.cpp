@@ -161,13 +161,7 @@ void WinPopupControllerTolvik::OnVideoButtonClick() {
     else if (profile)
       profile->UpdateGemText();
     if (profile) profile->UpdateCoinNum(extraCoins);
-    auto afterCoins = [this] { Invoke("WaitClosePopup", 0.5f, [this] { WaitClosePopup(); }); };
-    if (CurrencyGetEffectControllerTolvik* coinFx = currencyGetCoinEffect.get()) {
-      coinFx->PlayEffect(afterCoins);
-    } else {
-      if (profile) profile->UpdateCoinText();
-      afterCoins();
-    }
+    results::FlyCoinsIn(currencyGetCoinEffect.get(), [this] { Invoke("WaitClosePopup", 0.5f, [this] { WaitClosePopup(); }); });
     isAnimRuning = true;
   });
 }
