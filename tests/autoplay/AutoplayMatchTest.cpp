@@ -74,6 +74,7 @@ TEST_F(AutoplayMatch, AReplayReproducesTheWholeMatchFrameByFrame) {
     std::string error;
     auto replay = autoplay::ReadReplayFile(a, "", &error);
     ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->gameVersion, HS_VERSION) << "stamped with the version of the game that recorded it";
     EXPECT_GT(replay->frames.size(), 60u * 8) << "a whole match: the rest of the preparation and the hunt";
     const GameRun back = Game("--replay " + a);
     ASSERT_EQ(back.code, 0) << back.out;
