@@ -171,6 +171,9 @@ int main(int argc, char** argv) {
 #endif
   eng::World world(cfg, *platform);
   world.log().SetEnabled(opt.debugLog);
+  // Nothing in the game reads the log back; kept lines would only grow with the session.
+  world.log().SetCapture(false);
+  world.log().ClearCaptured();
   {
     std::string roots;
     for (const auto& r : cfg.contentRoots) roots += (roots.empty() ? "" : ", ") + r.string();

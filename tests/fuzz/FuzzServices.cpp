@@ -53,6 +53,8 @@ void ReleaseServicesWorld() { g_services.reset(); }
 
 void FuzzRemoteValues(const uint8_t* data, size_t size) {
   eng::test::TestWorld& tw = Services();
+  // The world lives for the whole run; what it logged for earlier inputs would pile up.
+  tw->log().ClearCaptured();
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::ofstream(ValuesFile(), std::ios::binary | std::ios::trunc) << text;
 

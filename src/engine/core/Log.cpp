@@ -85,6 +85,10 @@ bool Log::OpenFile(const std::string& path, std::string* error) {
     ::close(fd);
     return fail("cannot be opened");
   }
+  path_ = path;
+  fileBytes_ = static_cast<uintmax_t>(st.st_size);
+  // Earlier runs may have filled it: this run starts a new file.
+  if (fileBytes_ > 0 && fileBytes_ >= fileLimit_) RotateFile();
   return true;
 }
 
@@ -100,11 +104,26 @@ void Log::Write(Level level, const std::string& msg) {
   const char* tag = level == Level::Info ? "" : (level == Level::Warning ? "warning: " : "error: ");
   std::string line = tag + Bounded(msg);
   if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+  if (file_ && fileBytes_ + line.size() + 1 > fileLimit_ && fileBytes_ > 0) RotateFile();
   if (file_) {
     std::fprintf(file_, "%s\n", line.c_str());
     std::fflush(file_);
+    fileBytes_ += line.size() + 1;
   }
   if (capture_) lines_.push_back(std::move(line));
+}
+
+void Log::RotateFile() {
+  std::fclose(file_);
+  file_ = nullptr;
+  const std::string older = path_ + ".1";
+  if (std::rename(path_.c_str(), older.c_str()) != 0) {
+    std::fprintf(stderr, "warning: the log file %s is full and cannot be moved to %s (%s); logging to stderr only\n",
+                 path_.c_str(), older.c_str(), std::strerror(errno));
+    return;
+  }
+  std::string why;
+  if (!OpenFile(path_, &why)) std::fprintf(stderr, "warning: %s; logging to stderr only\n", why.c_str());
 }
 
 bool Log::Contains(const std::string& needle) const {

@@ -6,6 +6,7 @@
 // Every line is bounded: control bytes are escaped and a line longer than kMaxLineBytes is
 // cut, saying how much was left out, so no value from a file or the command line can flood
 // the log. Code that echoes such a value quotes it with Quoted() first.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -40,7 +41,16 @@ class Log {
   void SetEcho(bool toStderr) { echo_ = toStderr; }
   // Appends to `path`, creating it. Only a regular file is used: a folder, FIFO or device
   // there is refused (false, with *error saying why) and the log goes to stderr alone.
+  // The file never grows past the file limit: a line that would take it past moves the
+  // file to `path` + ".1" (replacing the one there) and starts the file again, so the log
+  // keeps at most twice the limit on disk however long the game runs or how often it
+  // starts. Where the file cannot be moved, the file part of the log stops (said once on
+  // stderr) rather than grow.
   bool OpenFile(const std::string& path, std::string* error = nullptr);
+  static constexpr uintmax_t kDefaultFileLimit = 4u << 20;
+  void SetFileLimit(uintmax_t bytes) { fileLimit_ = bytes; }
+  // Lines are kept in memory for tests to read (on by default); the game switches it off,
+  // as it would otherwise keep every line of a long session.
   void SetCapture(bool on) { capture_ = on; }
   const std::vector<std::string>& Lines() const { return lines_; }
   bool Contains(const std::string& needle) const;
@@ -50,7 +60,11 @@ class Log {
   bool enabled_ = true;
   bool echo_ = true;
   bool capture_ = true;
+  void RotateFile();
   std::FILE* file_ = nullptr;
+  std::string path_;
+  uintmax_t fileBytes_ = 0;
+  uintmax_t fileLimit_ = kDefaultFileLimit;
   std::vector<std::string> lines_;
 };
 
