@@ -57,6 +57,7 @@ struct Body {
   // Ray structures: a body that moved lately is a leaf of the moving tree; one that has
   // stood still for kStepsToSettle steps is in the flat tree of still bodies instead.
   btDbvtNode* movingLeaf = nullptr;
+  int32_t movingIndex = -1;  // its place in the list of moving bodies' ray bounds
   bool settled = false;
   uint64_t lastMoveStep = 0;
 };
@@ -91,6 +92,16 @@ struct CollisionWorld::Impl {
   // a dynamic tree of their own (Bullet's, as in its broadphase).
   RayTree still;
   btDbvt moving;
+  // The moving bodies' ray bounds in a list as well (the fourth lanes zero), with their
+  // slots: up to kFlatMoving of them, a ray or a fan tests the list, a few SSE operations
+  // a body, which is cheaper than walking the tree (a match moves a few dozen bodies). The
+  // tree serves crowds, such as a map's bodies before they settle.
+  struct MovingBox {
+    float min[4], max[4];
+  };
+  static constexpr size_t kFlatMoving = 64;
+  std::vector<MovingBox> movingBoxes;
+  std::vector<uint32_t> movingSlots;
   uint64_t steps = 0;
   size_t staleLeaves = 0;  // flat-tree leaves of bodies that have moved since its build
   mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
@@ -114,18 +125,45 @@ struct CollisionWorld::Impl {
     if (b.settled) ++staleLeaves;
     b.settled = false;
     if (!b.inWorld) {
-      if (b.movingLeaf) moving.remove(b.movingLeaf), b.movingLeaf = nullptr;
+      LeaveMoving(b);
       return;
     }
     b.lastMoveStep = steps;
     btDbvtVolume v = RayVolume(b);
     if (b.movingLeaf) moving.update(b.movingLeaf, v, kRayBoundsMargin);
     else b.movingLeaf = moving.insert(v, reinterpret_cast<void*>(slot));
+    if (b.movingIndex < 0) {
+      b.movingIndex = static_cast<int32_t>(movingSlots.size());
+      movingSlots.push_back(static_cast<uint32_t>(slot));
+      movingBoxes.emplace_back();
+    }
+    MovingBox& box = movingBoxes[static_cast<size_t>(b.movingIndex)];
+    for (int i = 0; i < 3; ++i) box.min[i] = v.Mins()[i], box.max[i] = v.Maxs()[i];
+    box.min[3] = box.max[3] = 0;
+  }
+  // Takes a body out of the moving tree and list (the list's last entry fills its place).
+  void LeaveMoving(Body& b) {
+    if (b.movingLeaf) moving.remove(b.movingLeaf), b.movingLeaf = nullptr;
+    if (b.movingIndex < 0) return;
+    const size_t at = static_cast<size_t>(b.movingIndex), last = movingSlots.size() - 1;
+    if (at != last) {
+      movingSlots[at] = movingSlots[last];
+      movingBoxes[at] = movingBoxes[last];
+      bodies[movingSlots[at]].movingIndex = static_cast<int32_t>(at);
+    }
+    movingSlots.pop_back();
+    movingBoxes.pop_back();
+    b.movingIndex = -1;
   }
   size_t SlotOf(const Body& b) const { return static_cast<size_t>(&b - bodies.data()); }
 
   Impl() {
     for (auto& c : collide) c = 0xFFFFFFFFu;
+    // Nothing here reads the broadphase's pair cache (queries walk its trees; sweeps,
+    // contact tests and trigger passes ask it by bounds), so a body that moves does not
+    // look for its new pairs at once: the step finds them all in one walk of the trees.
+    // Only when pairs are found changes, never the trees themselves.
+    broadphase.m_deferedcollide = true;
   }
   ~Impl() {
     for (auto& b : bodies)
@@ -393,11 +431,23 @@ struct CollisionWorld::Impl {
       if (!q.all && q.found) limit = q.best.distance;
     });
     if (!moving.m_root) return;
-    MovingLeaves leaves;
-    leaves.q = &q;
     // The tree's test is strict at its far end; a little slack keeps a hit at exactly the
     // best distance (decided by handle) in.
     float lambda = q.all || !q.found ? maxDistance : std::min(maxDistance, q.best.distance + 1e-3f);
+    if (movingSlots.size() <= kFlatMoving) {
+      // Which moving bodies get the exact test, and in which order, changes nothing: the
+      // nearest hit wins and equal distances go to the lower handle.
+      const __m128 o4 = _mm_setr_ps(o[0], o[1], o[2], 0), inv4 = _mm_setr_ps(inv[0], inv[1], inv[2], 0);
+      for (size_t i = 0; i < movingSlots.size(); ++i) {
+        float enter;
+        if (!RayTree::SlabEnter(movingBoxes[i].min, movingBoxes[i].max, o4, inv4, lambda, enter)) continue;
+        q.Test(movingSlots[i]);
+        if (!q.all && q.found) lambda = std::min(maxDistance, q.best.distance + 1e-3f);
+      }
+      return;
+    }
+    MovingLeaves leaves;
+    leaves.q = &q;
     btVector3 zero(0, 0, 0);
     moving.rayTestInternal(moving.m_root, q.from, q.from + d * lambda, q.inv, q.signs, lambda, zero, zero, rayStack,
                            leaves);
@@ -533,8 +583,7 @@ void CollisionWorld::Step() {
     w.staleLeaves = 0;
     for (Body& b : w.bodies) {
       if (!b.used || !b.inWorld || b.settled || w.steps - b.lastMoveStep < kStepsToSettle) continue;
-      w.moving.remove(b.movingLeaf);
-      b.movingLeaf = nullptr;
+      w.LeaveMoving(b);
       b.settled = true;
     }
     std::vector<RayTree::Item> items;
@@ -666,7 +715,14 @@ size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* direction
   w.still.Overlap(bmin, bmax, [&](uint32_t slot) {
     if (w.bodies[slot].settled) slots.push_back(slot);  // else it moved since the build
   });
-  if (w.moving.m_root) {
+  if (w.movingSlots.size() <= Impl::kFlatMoving) {
+    for (size_t i = 0; i < w.movingSlots.size(); ++i) {
+      const Impl::MovingBox& b = w.movingBoxes[i];
+      if (b.min[0] <= bmax[0] && b.max[0] >= bmin[0] && b.min[1] <= bmax[1] && b.max[1] >= bmin[1] &&
+          b.min[2] <= bmax[2] && b.max[2] >= bmin[2])
+        slots.push_back(w.movingSlots[i]);
+    }
+  } else if (w.moving.m_root) {
     LeafCollect leaves;
     leaves.out = &slots;
     w.moving.collideTV(w.moving.m_root, btDbvtVolume::FromMM(mn, mx), leaves);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <xmmintrin.h>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,24 @@ class RayTree {
   template <class Visit>
   void Overlap(const float min[3], const float max[3], Visit&& visit) const;
 
+  // The slab test the walk uses: whether origin + t * dir meets the box [min, max] for some
+  // 0 <= t <= tmax, and the t where it enters. `min` and `max` point at four floats each
+  // (the fourth is left out and must be a finite number or a small integer's bits); `o`
+  // and `inv` hold the origin and 1 / dir with a zero fourth lane. Branch-free, the three
+  // axes in one SSE register each; the same answers as the test axis by axis (the minimum
+  // and maximum of non-NaN numbers), so the same boxes are entered in the same order.
+  static bool SlabEnter(const float* min, const float* max, __m128 o, __m128 inv, float tmax, float& tEnter) {
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(min), o), inv);
+    const __m128 t2 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(max), o), inv);
+    const __m128 lo = _mm_min_ps(t1, t2), hi = _mm_max_ps(t1, t2);
+    const __m128 tn = _mm_max_ss(_mm_max_ss(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 1, 1, 1))),
+                                 _mm_max_ss(_mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 2, 2, 2)), _mm_setzero_ps()));
+    const __m128 tf = _mm_min_ss(_mm_min_ss(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 1, 1, 1))),
+                                 _mm_min_ss(_mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 2, 2, 2)), _mm_set_ss(tmax)));
+    tEnter = _mm_cvtss_f32(tn);
+    return _mm_comile_ss(tn, tf);
+  }
+
  private:
   struct Node {
     float min[3];
@@ -43,19 +62,12 @@ class RayTree {
     float max[3];
     uint32_t count;  // items in a leaf, 0 for an inner node
   };
+  static_assert(sizeof(Node) == 32 && offsetof(Node, max) == 16, "Enter loads min and max as 16 bytes each");
   static constexpr int kMaxDepth = 64;
 
   uint32_t BuildRange(uint32_t node, uint32_t begin, uint32_t end, int depth);
-  // Slab test, branch-free.
-  static bool Enter(const Node& n, const float o[3], const float inv[3], float tmax, float& tEnter) {
-    float tn = 0, tf = tmax;
-    for (int i = 0; i < 3; ++i) {
-      float t1 = (n.min[i] - o[i]) * inv[i], t2 = (n.max[i] - o[i]) * inv[i];
-      tn = std::max(tn, std::min(t1, t2));
-      tf = std::min(tf, std::max(t1, t2));
-    }
-    tEnter = tn;
-    return tn <= tf;
+  static bool Enter(const Node& n, __m128 o, __m128 inv, float tmax, float& tEnter) {
+    return SlabEnter(n.min, n.max, o, inv, tmax, tEnter);
   }
 
   std::vector<Node> nodes_;
@@ -65,8 +77,10 @@ class RayTree {
 template <class Visit>
 void RayTree::Cast(const float o[3], const float inv[3], float& tmax, Visit&& visit) const {
   if (nodes_.empty()) return;
+  // The ray in SSE registers; the fourth lanes are zero, so they stay finite.
+  const __m128 o4 = _mm_setr_ps(o[0], o[1], o[2], 0), inv4 = _mm_setr_ps(inv[0], inv[1], inv[2], 0);
   float t;
-  if (!Enter(nodes_[0], o, inv, tmax, t)) return;
+  if (!Enter(nodes_[0], o4, inv4, tmax, t)) return;
   uint32_t stack[kMaxDepth];
   float stackT[kMaxDepth];
   int sp = 0;
@@ -77,8 +91,8 @@ void RayTree::Cast(const float o[3], const float inv[3], float& tmax, Visit&& vi
       for (uint32_t k = 0; k < n.count; ++k) visit(items_[n.first + k].id, tmax);
     } else {
       float tl, tr;
-      bool hl = Enter(nodes_[n.first], o, inv, tmax, tl);
-      bool hr = Enter(nodes_[n.first + 1], o, inv, tmax, tr);
+      bool hl = Enter(nodes_[n.first], o4, inv4, tmax, tl);
+      bool hr = Enter(nodes_[n.first + 1], o4, inv4, tmax, tr);
       if (hl && hr) {
         uint32_t nearNode = n.first, farNode = n.first + 1;
         if (tr < tl) std::swap(nearNode, farNode), std::swap(tl, tr);
