@@ -264,3 +264,35 @@ TEST(CollisionWorldRays, EqualDistancesGoToTheLowerHandleWhateverTreeHoldsThem) 
     EXPECT_FLOAT_EQ(hit.distance, 4.5f);
   }
 }
+
+// Up to a few dozen moving bodies are tested in a list, four at a time, and more through
+// the moving tree; bodies join and leave the list (a removed or switched-off one is
+// replaced by the list's last). Both worlds keep most bodies moving, the unstepped one
+// all of them, and the answers must agree across the change from list to tree.
+TEST(CollisionWorldRays, MovingBodiesInTheListAnswerAsInTheTree) {
+  TwinWorlds t;
+  for (int i = 0; i < 90; ++i) t.Add();
+  t.AddLong({40, 0.2f, 40}, {0, -1, 0}, 0);
+  t.Steps(CollisionWorld::kStepsToSettle + 1);
+  int hits = 0;
+  // 3, then 40, then 63 and 70 moving bodies in the stepped world (list, list, list, tree).
+  for (int moving : {3, 40, 63, 70}) {
+    SCOPED_TRACE(testing::Message() << moving << " moving");
+    for (int i = 0; i < moving; ++i) t.Place(t.ids[static_cast<size_t>(i)]);
+    t.Steps(1);
+    std::vector<Ray> rays = t.Rays(300);
+    hits += t.Compare(rays);
+    t.CompareFans(rays);
+    // Some leave the list from its middle and its end, and one comes back.
+    t.Enable(t.ids[1], false);
+    t.Remove(static_cast<size_t>(moving / 2));
+    t.Remove(static_cast<size_t>(moving - 2));
+    t.Compare(rays);
+    t.CompareFans(rays);
+    t.Enable(t.ids[1], true);
+    t.Compare(rays);
+    t.Add();
+    t.Steps(CollisionWorld::kStepsToSettle + 1);
+  }
+  EXPECT_GT(hits, 300) << "the scene is too sparse for the comparison to mean much";
+}

@@ -92,15 +92,13 @@ struct CollisionWorld::Impl {
   // a dynamic tree of their own (Bullet's, as in its broadphase).
   RayTree still;
   btDbvt moving;
-  // The moving bodies' ray bounds in a list as well (the fourth lanes zero), with their
-  // slots: up to kFlatMoving of them, a ray or a fan tests the list, a few SSE operations
-  // a body, which is cheaper than walking the tree (a match moves a few dozen bodies). The
-  // tree serves crowds, such as a map's bodies before they settle.
-  struct MovingBox {
-    float min[4], max[4];
-  };
+  // The moving bodies' ray bounds in a list as well, axis by axis (mvMin[0] holds every
+  // min x), with their slots: up to kFlatMoving of them, a ray tests four bodies at a time
+  // with a few SSE operations, which is cheaper than walking the tree (a match moves a few
+  // dozen bodies). The tree serves crowds, such as a map's bodies before they settle. The
+  // arrays are padded to a multiple of four; past movingSlots.size() they hold nothing.
   static constexpr size_t kFlatMoving = 64;
-  std::vector<MovingBox> movingBoxes;
+  std::vector<float> mvMin[3], mvMax[3];
   std::vector<uint32_t> movingSlots;
   uint64_t steps = 0;
   size_t staleLeaves = 0;  // flat-tree leaves of bodies that have moved since its build
@@ -135,11 +133,11 @@ struct CollisionWorld::Impl {
     if (b.movingIndex < 0) {
       b.movingIndex = static_cast<int32_t>(movingSlots.size());
       movingSlots.push_back(static_cast<uint32_t>(slot));
-      movingBoxes.emplace_back();
+      const size_t padded = (movingSlots.size() + 3) & ~size_t(3);
+      for (int i = 0; i < 3; ++i) mvMin[i].resize(padded, 0), mvMax[i].resize(padded, 0);
     }
-    MovingBox& box = movingBoxes[static_cast<size_t>(b.movingIndex)];
-    for (int i = 0; i < 3; ++i) box.min[i] = v.Mins()[i], box.max[i] = v.Maxs()[i];
-    box.min[3] = box.max[3] = 0;
+    const size_t at = static_cast<size_t>(b.movingIndex);
+    for (int i = 0; i < 3; ++i) mvMin[i][at] = v.Mins()[i], mvMax[i][at] = v.Maxs()[i];
   }
   // Takes a body out of the moving tree and list (the list's last entry fills its place).
   void LeaveMoving(Body& b) {
@@ -148,11 +146,10 @@ struct CollisionWorld::Impl {
     const size_t at = static_cast<size_t>(b.movingIndex), last = movingSlots.size() - 1;
     if (at != last) {
       movingSlots[at] = movingSlots[last];
-      movingBoxes[at] = movingBoxes[last];
+      for (int i = 0; i < 3; ++i) mvMin[i][at] = mvMin[i][last], mvMax[i][at] = mvMax[i][last];
       bodies[movingSlots[at]].movingIndex = static_cast<int32_t>(at);
     }
     movingSlots.pop_back();
-    movingBoxes.pop_back();
     b.movingIndex = -1;
   }
   size_t SlotOf(const Body& b) const { return static_cast<size_t>(&b - bodies.data()); }
@@ -437,12 +434,30 @@ struct CollisionWorld::Impl {
     if (movingSlots.size() <= kFlatMoving) {
       // Which moving bodies get the exact test, and in which order, changes nothing: the
       // nearest hit wins and equal distances go to the lower handle.
-      const __m128 o4 = _mm_setr_ps(o[0], o[1], o[2], 0), inv4 = _mm_setr_ps(inv[0], inv[1], inv[2], 0);
-      for (size_t i = 0; i < movingSlots.size(); ++i) {
-        float enter;
-        if (!RayTree::SlabEnter(movingBoxes[i].min, movingBoxes[i].max, o4, inv4, lambda, enter)) continue;
-        q.Test(movingSlots[i]);
-        if (!q.all && q.found) lambda = std::min(maxDistance, q.best.distance + 1e-3f);
+      // The slab test of RayTree, four bodies a register.
+      const __m128 zero = _mm_setzero_ps();
+      const __m128 ox = _mm_set1_ps(o[0]), oy = _mm_set1_ps(o[1]), oz = _mm_set1_ps(o[2]);
+      const __m128 ix = _mm_set1_ps(inv[0]), iy = _mm_set1_ps(inv[1]), iz = _mm_set1_ps(inv[2]);
+      const size_t count = movingSlots.size();
+      for (size_t base = 0; base < count; base += 4) {
+        auto axis = [&](int k, __m128 ok, __m128 ik, __m128& tn, __m128& tf) {
+          const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&mvMin[k][base]), ok), ik);
+          const __m128 t2 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&mvMax[k][base]), ok), ik);
+          tn = _mm_max_ps(tn, _mm_min_ps(t1, t2));
+          tf = _mm_min_ps(tf, _mm_max_ps(t1, t2));
+        };
+        __m128 tn = zero, tf = _mm_set1_ps(lambda);
+        axis(0, ox, ix, tn, tf);
+        axis(1, oy, iy, tn, tf);
+        axis(2, oz, iz, tn, tf);
+        unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tn, tf)));
+        if (count - base < 4) mask &= (1u << (count - base)) - 1;
+        while (mask) {
+          const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
+          mask &= mask - 1;
+          q.Test(movingSlots[base + i]);
+          if (!q.all && q.found) lambda = std::min(maxDistance, q.best.distance + 1e-3f);
+        }
       }
       return;
     }
@@ -658,17 +673,6 @@ size_t CollisionWorld::RaycastAll(const Vector3& origin, const Vector3& directio
 }
 
 namespace {
-// The trees' slab test: whether origin + t * dir meets the box for some 0 <= t <= tmax.
-bool RayEntersBox(const btVector3& mn, const btVector3& mx, const btVector3& o, const btVector3& inv, float tmax) {
-  float tn = 0, tf = tmax;
-  for (int i = 0; i < 3; ++i) {
-    float t1 = (mn[i] - o[i]) * inv[i], t2 = (mx[i] - o[i]) * inv[i];
-    tn = std::max(tn, std::min(t1, t2));
-    tf = std::min(tf, std::max(t1, t2));
-  }
-  return tn <= tf;
-}
-
 struct LeafCollect : btDbvt::ICollide {
   std::vector<uint32_t>* out;
   void Process(const btDbvtNode* leaf) override {
@@ -717,10 +721,9 @@ size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* direction
   });
   if (w.movingSlots.size() <= Impl::kFlatMoving) {
     for (size_t i = 0; i < w.movingSlots.size(); ++i) {
-      const Impl::MovingBox& b = w.movingBoxes[i];
-      if (b.min[0] <= bmax[0] && b.max[0] >= bmin[0] && b.min[1] <= bmax[1] && b.max[1] >= bmin[1] &&
-          b.min[2] <= bmax[2] && b.max[2] >= bmin[2])
-        slots.push_back(w.movingSlots[i]);
+      bool touches = true;
+      for (int k = 0; k < 3; ++k) touches &= w.mvMin[k][i] <= bmax[k] && w.mvMax[k][i] >= bmin[k];
+      if (touches) slots.push_back(w.movingSlots[i]);
     }
   } else if (w.moving.m_root) {
     LeafCollect leaves;
@@ -729,13 +732,20 @@ size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* direction
   }
   std::sort(slots.begin(), slots.end());
   slots.erase(std::unique(slots.begin(), slots.end()), slots.end());  // pieces of one long body
-  // 1 / direction per ray, as the trees' walks take it.
-  btVector3 invs[64];
-  std::vector<btVector3> manyInv;
-  btVector3* inv = invs;
+  // 1 / direction per ray, as the trees' walks take it, in SSE registers for their slab test.
+  struct Lanes {
+    __m128 v;
+  };
+  Lanes invs[64];
+  std::vector<Lanes> manyInv;
+  Lanes* inv = invs;
   if (n > 64) manyInv.resize(n), inv = manyInv.data();
-  for (size_t i = 0; i < n; ++i)
-    for (int k = 0; k < 3; ++k) inv[i][k] = d[i][k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i][k];
+  for (size_t i = 0; i < n; ++i) {
+    float v[3];
+    for (int k = 0; k < 3; ++k) v[k] = d[i][k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i][k];
+    inv[i].v = _mm_setr_ps(v[0], v[1], v[2], 0);
+  }
+  const __m128 o4 = _mm_setr_ps(from.x(), from.y(), from.z(), 0);
   for (uint32_t slot : slots) {
     const Body& b = w.bodies[slot];
     const BodyId id = w.IdOfSlot(slot);
@@ -743,14 +753,16 @@ size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* direction
     // A ray that misses the body's ray bounds misses the body: the walk of a tree would
     // not have reached it either.
     const btDbvtVolume v = Impl::RayVolume(b);
-    float t;
+    const float vmin[4] = {v.Mins().x(), v.Mins().y(), v.Mins().z(), 0};
+    const float vmax[4] = {v.Maxs().x(), v.Maxs().y(), v.Maxs().z(), 0};
+    float t, enter;
     btVector3 normal;
     bool hit = false;
     for (size_t i = 0; i < n; ++i) {
       // Once the body is found, only rays still without a hit need its test.
       const bool wanted = raysHit && i < 64 && rayOf[i] < 64 && !((*raysHit >> rayOf[i]) & 1u);
       if (hit && !wanted) continue;
-      if (!RayEntersBox(v.Mins(), v.Maxs(), from, inv[i], maxDistance) ||
+      if (!RayTree::SlabEnter(vmin, vmax, o4, inv[i].v, maxDistance, enter) ||
           !Impl::RayBody(b, from, d[i], maxDistance, maxDistance, t, normal))
         continue;
       if (!hit) out.push_back(id);
