@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,6 +41,13 @@ constexpr float kFanStep = 15.0f, kFanLen = 5.0f, kFanEye = 2.5f, kLosEye = 1.0f
 constexpr int kLevelLayer = 0, kAgentLayer = 1;
 
 double Us(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
+// This thread's CPU time in microseconds: on a busy machine it leaves out the time other
+// processes held the core, which wall time counts.
+double ThreadCpuUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
 
 struct Stats {
   double mean, p99, max;
@@ -167,7 +175,7 @@ int main(int argc, char** argv) {
 
   std::vector<eng::phys::BodyId> fanBodies;
   long long retargets = 0, timeouts = 0, emptyPaths = 0, pathPoints = 0, rays = 0, fanHits = 0, losVisible = 0;
-  std::vector<double> workUs(static_cast<size_t>(frames));
+  std::vector<double> workUs(static_cast<size_t>(frames)), workCpuUs(static_cast<size_t>(frames));
   // Per frame, for the slowest-frames report: the step, the agents and the rays apart, and
   // how many agents were retargeted (each one a closest-point and a path query).
   std::vector<float> stepUsF(static_cast<size_t>(frames)), agentsUsF(static_cast<size_t>(frames)),
@@ -191,6 +199,7 @@ int main(int argc, char** argv) {
 
   auto tStart = Clock::now();
   for (int frame = 0; frame < frames; ++frame) {
+    const double c0 = ThreadCpuUs();
     auto t0 = Clock::now();
     world.Step();
     auto tStep = Clock::now();
@@ -258,6 +267,7 @@ int main(int argc, char** argv) {
       }
     }
     auto t2 = Clock::now();
+    workCpuUs[static_cast<size_t>(frame)] = ThreadCpuUs() - c0;
     agentsUs += Us(t0, t1);
     raysUs += Us(t1, t2);
     workUs[static_cast<size_t>(frame)] = Us(t0, t2);
@@ -314,6 +324,9 @@ int main(int argc, char** argv) {
   std::printf("RESULT navmesh_bake_ms=%.3f (median of %d builds; first %.3f)\n", bakeMedian, bakes, bakeMs[0]);
   std::printf("RESULT simulated_s=%.1f frames=%d wall_s=%.3f\n", simS, frames, wallS);
   std::printf("RESULT sim_seconds_per_wall_second=%.2f\n", simS / wallS);
+  Stats wc = Summarize(workCpuUs);
+  std::printf("RESULT workload_cpu_ms_per_frame_mean=%.4f workload_cpu_ms_per_frame_p99=%.4f (max %.4f)\n",
+              wc.mean / 1000.0, wc.p99 / 1000.0, wc.max / 1000.0);
   std::printf("RESULT workload_ms_per_frame_mean=%.4f workload_ms_per_frame_p99=%.4f (max %.4f)\n", w.mean / 1000.0,
               w.p99 / 1000.0, w.max / 1000.0);
   std::printf("RESULT retargets=%lld timeouts=%lld path_points=%lld rays=%lld fan_hits=%lld los_visible=%lld\n",

@@ -153,6 +153,10 @@ struct CollisionWorld::Impl {
     b.movingIndex = -1;
   }
   size_t SlotOf(const Body& b) const { return static_cast<size_t>(&b - bodies.data()); }
+  // The slots of every in-world body whose ray bounds touch the box [mn, mx], ascending,
+  // each once.
+  void BodiesInBox(const btVector3& mn, const btVector3& mx, std::vector<uint32_t>& slots) const;
+  mutable std::vector<uint32_t> sweepSlots;
 
   Impl() {
     for (auto& c : collide) c = 0xFFFFFFFFu;
@@ -681,6 +685,27 @@ struct LeafCollect : btDbvt::ICollide {
 };
 }  // namespace
 
+void CollisionWorld::Impl::BodiesInBox(const btVector3& mn, const btVector3& mx, std::vector<uint32_t>& slots) const {
+  slots.clear();
+  const float bmin[3] = {mn.x(), mn.y(), mn.z()}, bmax[3] = {mx.x(), mx.y(), mx.z()};
+  still.Overlap(bmin, bmax, [&](uint32_t slot) {
+    if (bodies[slot].settled) slots.push_back(slot);  // else it moved since the build
+  });
+  if (movingSlots.size() <= kFlatMoving) {
+    for (size_t i = 0; i < movingSlots.size(); ++i) {
+      bool touches = true;
+      for (int k = 0; k < 3; ++k) touches &= mvMin[k][i] <= bmax[k] && mvMax[k][i] >= bmin[k];
+      if (touches) slots.push_back(movingSlots[i]);
+    }
+  } else if (moving.m_root) {
+    LeafCollect leaves;
+    leaves.out = &slots;
+    moving.collideTV(moving.m_root, btDbvtVolume::FromMM(mn, mx), leaves);
+  }
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());  // pieces of one long body
+}
+
 size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* directions, size_t count, float maxDistance,
                                  uint32_t layerMask, bool hitTriggers, std::vector<BodyId>& out, BodyId ignore,
                                  uint64_t* raysHit) const {
@@ -714,24 +739,7 @@ size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* direction
   mn -= slack;
   mx += slack;
   std::vector<uint32_t>& slots = w.fanSlots;
-  slots.clear();
-  const float bmin[3] = {mn.x(), mn.y(), mn.z()}, bmax[3] = {mx.x(), mx.y(), mx.z()};
-  w.still.Overlap(bmin, bmax, [&](uint32_t slot) {
-    if (w.bodies[slot].settled) slots.push_back(slot);  // else it moved since the build
-  });
-  if (w.movingSlots.size() <= Impl::kFlatMoving) {
-    for (size_t i = 0; i < w.movingSlots.size(); ++i) {
-      bool touches = true;
-      for (int k = 0; k < 3; ++k) touches &= w.mvMin[k][i] <= bmax[k] && w.mvMax[k][i] >= bmin[k];
-      if (touches) slots.push_back(w.movingSlots[i]);
-    }
-  } else if (w.moving.m_root) {
-    LeafCollect leaves;
-    leaves.out = &slots;
-    w.moving.collideTV(w.moving.m_root, btDbvtVolume::FromMM(mn, mx), leaves);
-  }
-  std::sort(slots.begin(), slots.end());
-  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());  // pieces of one long body
+  w.BodiesInBox(mn, mx, slots);
   // 1 / direction per ray, as the trees' walks take it, in SSE registers for their slab test.
   struct Lanes {
     __m128 v;
@@ -935,6 +943,63 @@ bool PenetrationCallback::needsCollision(btBroadphaseProxy* p) const {
   return !b.trigger && ((w->collide[layer] >> b.layer) & 1u);
 }
 
+namespace {
+// The capsule sweep of MoveCapsule without the broadphase's walk: the candidates come from
+// the ray structures (every body whose ray bounds touch the box round the capsule's start
+// and end), each is swept on its own with a fresh callback, and the nearest accepted hit
+// is the answer. That is the broadphase's answer too: each body's time of impact does not
+// depend on the others, the broadphase keeps the first of the hits it meets that is nearer
+// than all before it, and a body can only be hit where its bounds (which the ray bounds
+// hold) touch the capsule's. The order the broadphase meets them in decides only between
+// equal fractions, so when two bodies share the nearest one, or a triangle mesh is among
+// the candidates (its triangles compare their hits with <=), this answers false and the
+// caller asks the broadphase.
+bool SweepWithoutBroadphase(const CollisionWorld::Impl& w, const btConvexShape* shape, const btTransform& from,
+                            const btTransform& to, SweepCallback& cb) {
+  btVector3 mn, mx, emn, emx;
+  shape->getAabb(from, mn, mx);
+  shape->getAabb(to, emn, emx);
+  mn.setMin(emn);
+  mx.setMax(emx);
+  const btVector3 slack(0.01f, 0.01f, 0.01f);
+  std::vector<uint32_t>& slots = w.sweepSlots;
+  w.BodiesInBox(mn - slack, mx + slack, slots);
+  const btCollisionObject* best = nullptr;
+  btScalar bestFraction = 1;
+  btVector3 bestNormal, bestPoint;
+  int atBest = 0;
+  for (uint32_t slot : slots) {
+    btCollisionObject* o = w.bodies[slot].obj.get();
+    if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+    if (w.bodies[slot].desc.type == ShapeType::Mesh) return false;
+    SweepCallback one(cb.m_convexFromWorld, cb.m_convexToWorld);
+    one.w = cb.w;
+    one.self = cb.self;
+    one.layer = cb.layer;
+    one.dir = cb.dir;
+    btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), one, 0);
+    if (!one.hasHit()) continue;
+    if (!best || one.m_closestHitFraction < bestFraction) {
+      best = one.m_hitCollisionObject;
+      bestFraction = one.m_closestHitFraction;
+      bestNormal = one.m_hitNormalWorld;
+      bestPoint = one.m_hitPointWorld;
+      atBest = 1;
+    } else if (one.m_closestHitFraction == bestFraction) {
+      ++atBest;
+    }
+  }
+  if (atBest > 1) return false;
+  if (best) {
+    cb.m_hitCollisionObject = best;
+    cb.m_closestHitFraction = bestFraction;
+    cb.m_hitNormalWorld = bestNormal;
+    cb.m_hitPointWorld = bestPoint;
+  }
+  return true;
+}
+}  // namespace
+
 CapsuleMoveResult CollisionWorld::MoveCapsule(BodyId id, const Vector3& motion, float skin, float slopeLimitDeg) {
   Body& b = impl_->Get(id);
   CapsuleMoveResult res;
@@ -971,7 +1036,9 @@ CapsuleMoveResult CollisionWorld::MoveCapsule(BodyId id, const Vector3& motion, 
     cb.self = b.obj.get();
     cb.layer = b.layer;
     cb.dir = dir;
-    impl_->world.convexSweepTest(shape, btTransform(basis, pos), btTransform(basis, pos + remaining), cb, 0);
+    const btTransform sweepFrom(basis, pos), sweepTo(basis, pos + remaining);
+    if (!SweepWithoutBroadphase(*impl_, shape, sweepFrom, sweepTo, cb))
+      impl_->world.convexSweepTest(shape, sweepFrom, sweepTo, cb, 0);
     if (!cb.hasHit()) {
       pos += remaining;
       remaining.setZero();

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #include <utility>
 #include <vector>
 
@@ -39,13 +39,16 @@ class RayTree {
 
   // The slab test the walk uses: whether origin + t * dir meets the box [min, max] for some
   // 0 <= t <= tmax, and the t where it enters. `min` and `max` point at four floats each
-  // (the fourth is left out and must be a finite number or a small integer's bits); `o`
+  // (the fourth is left out, whatever its bits); `o`
   // and `inv` hold the origin and 1 / dir with a zero fourth lane. Branch-free, the three
   // axes in one SSE register each; the same answers as the test axis by axis (the minimum
   // and maximum of non-NaN numbers), so the same boxes are entered in the same order.
   static bool SlabEnter(const float* min, const float* max, __m128 o, __m128 inv, float tmax, float& tEnter) {
-    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(min), o), inv);
-    const __m128 t2 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(max), o), inv);
+    // The fourth lane is cleared first: an index's bits read as a float are a denormal,
+    // and arithmetic on denormals is slow on many CPUs.
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_and_ps(_mm_loadu_ps(min), xyz), o), inv);
+    const __m128 t2 = _mm_mul_ps(_mm_sub_ps(_mm_and_ps(_mm_loadu_ps(max), xyz), o), inv);
     const __m128 lo = _mm_min_ps(t1, t2), hi = _mm_max_ps(t1, t2);
     const __m128 tn = _mm_max_ss(_mm_max_ss(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 1, 1, 1))),
                                  _mm_max_ss(_mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 2, 2, 2)), _mm_setzero_ps()));
