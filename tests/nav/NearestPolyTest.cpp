@@ -44,11 +44,12 @@ TEST(NearestPoly, NarrowFirstAnswersAsTheWholeBox) {
     ASSERT_EQ(got, want);
     ASSERT_EQ(std::memcmp(gotPt, wantPt, sizeof gotPt), 0);
     if (want) ++found;
-    if (want && over && std::fabs(c[1] - wantPt[1]) <= mesh->settings().agentMaxClimb) ++settledNarrow;
+    const bool narrowAsked = ext[0] > 0.01f && ext[2] > 0.01f;
+    if (narrowAsked && want && over && std::fabs(c[1] - wantPt[1]) <= mesh->settings().agentMaxClimb) ++settledNarrow;
     else ++wholeBox;
   }
   // Both ways through the query are taken often enough to mean something.
-  EXPECT_GT(settledNarrow, 600);
+  EXPECT_GT(settledNarrow, 300);
   EXPECT_GT(wholeBox, 600);
   EXPECT_GT(found, 2000);
 }

@@ -157,6 +157,7 @@ struct CollisionWorld::Impl {
   // each once.
   void BodiesInBox(const btVector3& mn, const btVector3& mx, std::vector<uint32_t>& slots) const;
   mutable std::vector<uint32_t> sweepSlots;
+  bool sweepsThroughBroadphase = false;
 
   Impl() {
     for (auto& c : collide) c = 0xFFFFFFFFu;
@@ -568,6 +569,7 @@ Vector3 CollisionWorld::ShapeCenter(BodyId id) const { return FromBt(impl_->Get(
 Quaternion CollisionWorld::ShapeRotation(BodyId id) const { return impl_->Get(id).rot; }
 Vector3 CollisionWorld::ShapeScale(BodyId id) const { return impl_->Get(id).scale; }
 size_t CollisionWorld::bodyCount() const { return impl_->live; }
+void CollisionWorld::SetSweepsThroughBroadphase(bool on) { impl_->sweepsThroughBroadphase = on; }
 
 void CollisionWorld::Step() {
   impl_->broadphase.calculateOverlappingPairs(&impl_->dispatcher);
@@ -1037,7 +1039,7 @@ CapsuleMoveResult CollisionWorld::MoveCapsule(BodyId id, const Vector3& motion, 
     cb.layer = b.layer;
     cb.dir = dir;
     const btTransform sweepFrom(basis, pos), sweepTo(basis, pos + remaining);
-    if (!SweepWithoutBroadphase(*impl_, shape, sweepFrom, sweepTo, cb))
+    if (impl_->sweepsThroughBroadphase || !SweepWithoutBroadphase(*impl_, shape, sweepFrom, sweepTo, cb))
       impl_->world.convexSweepTest(shape, sweepFrom, sweepTo, cb, 0);
     if (!cb.hasHit()) {
       pos += remaining;
