@@ -4,6 +4,7 @@
 // 1/60 s. Prints the figures as "RESULT name=value" lines, like the peer's run.
 //
 //   reference_workload [--frames N] [--layout FILE] [--bakes N] [--every-crossing] [--ray-by-ray] [--slowest N]
+//                      [--cpu-times]
 //
 // --every-crossing makes paths carry a point at every polygon edge they cross as well as
 // at the corners, which is the shape of the peer's paths (only the point count changes).
@@ -11,7 +12,9 @@
 // (each ray's answer is the same as its own Raycast); --ray-by-ray casts the 19 rays one
 // by one instead. --slowest N lists the N slowest frames with where their time went (the
 // collision world's step, the agents, the rays) and how many agents were retargeted, and
-// sums the same over the frames at or above the p99.
+// sums the same over the frames at or above the p99. --cpu-times adds the workload's CPU
+// time per frame (this thread's: on a busy machine it leaves out the time other processes
+// held the core), at the cost of two clock reads a frame.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -76,7 +79,7 @@ int main(int argc, char** argv) {
   int frames = kHz * 150;
   int bakes = 5;
   int slowest = 0;
-  bool everyCrossing = false, rayByRay = false;
+  bool everyCrossing = false, rayByRay = false, cpuTimes = false;
   std::string layoutPath = HS_REFERENCE_LAYOUT;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -85,9 +88,10 @@ int main(int argc, char** argv) {
     else if (a == "--layout" && i + 1 < argc) layoutPath = argv[++i];
     else if (a == "--slowest" && i + 1 < argc) slowest = std::max(0, std::atoi(argv[++i]));
     else if (a == "--every-crossing") everyCrossing = true;
+    else if (a == "--cpu-times") cpuTimes = true;
     else if (a == "--ray-by-ray") rayByRay = true;
     else {
-      std::fprintf(stderr, "usage: %s [--frames N] [--bakes N] [--layout layout.txt] [--every-crossing] [--ray-by-ray] [--slowest N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--frames N] [--bakes N] [--layout layout.txt] [--every-crossing] [--ray-by-ray] [--slowest N] [--cpu-times]\n", argv[0]);
       return 2;
     }
   }
@@ -199,7 +203,7 @@ int main(int argc, char** argv) {
 
   auto tStart = Clock::now();
   for (int frame = 0; frame < frames; ++frame) {
-    const double c0 = ThreadCpuUs();
+    const double c0 = cpuTimes ? ThreadCpuUs() : 0;
     auto t0 = Clock::now();
     world.Step();
     auto tStep = Clock::now();
@@ -267,7 +271,7 @@ int main(int argc, char** argv) {
       }
     }
     auto t2 = Clock::now();
-    workCpuUs[static_cast<size_t>(frame)] = ThreadCpuUs() - c0;
+    if (cpuTimes) workCpuUs[static_cast<size_t>(frame)] = ThreadCpuUs() - c0;
     agentsUs += Us(t0, t1);
     raysUs += Us(t1, t2);
     workUs[static_cast<size_t>(frame)] = Us(t0, t2);
@@ -324,9 +328,11 @@ int main(int argc, char** argv) {
   std::printf("RESULT navmesh_bake_ms=%.3f (median of %d builds; first %.3f)\n", bakeMedian, bakes, bakeMs[0]);
   std::printf("RESULT simulated_s=%.1f frames=%d wall_s=%.3f\n", simS, frames, wallS);
   std::printf("RESULT sim_seconds_per_wall_second=%.2f\n", simS / wallS);
-  Stats wc = Summarize(workCpuUs);
-  std::printf("RESULT workload_cpu_ms_per_frame_mean=%.4f workload_cpu_ms_per_frame_p99=%.4f (max %.4f)\n",
-              wc.mean / 1000.0, wc.p99 / 1000.0, wc.max / 1000.0);
+  if (cpuTimes) {
+    Stats wc = Summarize(workCpuUs);
+    std::printf("RESULT workload_cpu_ms_per_frame_mean=%.4f workload_cpu_ms_per_frame_p99=%.4f (max %.4f)\n",
+                wc.mean / 1000.0, wc.p99 / 1000.0, wc.max / 1000.0);
+  }
   std::printf("RESULT workload_ms_per_frame_mean=%.4f workload_ms_per_frame_p99=%.4f (max %.4f)\n", w.mean / 1000.0,
               w.p99 / 1000.0, w.max / 1000.0);
   std::printf("RESULT retargets=%lld timeouts=%lld path_points=%lld rays=%lld fan_hits=%lld los_visible=%lld\n",
