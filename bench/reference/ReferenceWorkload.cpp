@@ -3,19 +3,25 @@
 // every seeker casting a 19-ray hammer fan and a sight ray to each hider, 9000 frames of
 // 1/60 s. Prints the figures as "RESULT name=value" lines, like the peer's run.
 //
-//   reference_workload [--frames N] [--layout FILE] [--bakes N] [--every-crossing] [--ray-by-ray]
+//   reference_workload [--frames N] [--layout FILE] [--bakes N] [--every-crossing] [--ray-by-ray] [--slowest N]
+//                      [--cpu-times]
 //
 // --every-crossing makes paths carry a point at every polygon edge they cross as well as
 // at the corners, which is the shape of the peer's paths (only the point count changes).
 // The hammer fan goes through the collision world's fan query, as the game's swings do
 // (each ray's answer is the same as its own Raycast); --ray-by-ray casts the 19 rays one
-// by one instead.
+// by one instead. --slowest N lists the N slowest frames with where their time went (the
+// collision world's step, the agents, the rays) and how many agents were retargeted, and
+// sums the same over the frames at or above the p99. --cpu-times adds the workload's CPU
+// time per frame (this thread's: on a busy machine it leaves out the time other processes
+// held the core), at the cost of two clock reads a frame.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,6 +44,13 @@ constexpr float kFanStep = 15.0f, kFanLen = 5.0f, kFanEye = 2.5f, kLosEye = 1.0f
 constexpr int kLevelLayer = 0, kAgentLayer = 1;
 
 double Us(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
+// This thread's CPU time in microseconds: on a busy machine it leaves out the time other
+// processes held the core, which wall time counts.
+double ThreadCpuUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
 
 struct Stats {
   double mean, p99, max;
@@ -65,17 +78,20 @@ void AddLevelBox(eng::phys::CollisionWorld& w, eng::nav::NavBuildInput& nav, Vec
 int main(int argc, char** argv) {
   int frames = kHz * 150;
   int bakes = 5;
-  bool everyCrossing = false, rayByRay = false;
+  int slowest = 0;
+  bool everyCrossing = false, rayByRay = false, cpuTimes = false;
   std::string layoutPath = HS_REFERENCE_LAYOUT;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
     else if (a == "--bakes" && i + 1 < argc) bakes = std::max(1, std::atoi(argv[++i]));
     else if (a == "--layout" && i + 1 < argc) layoutPath = argv[++i];
+    else if (a == "--slowest" && i + 1 < argc) slowest = std::max(0, std::atoi(argv[++i]));
     else if (a == "--every-crossing") everyCrossing = true;
+    else if (a == "--cpu-times") cpuTimes = true;
     else if (a == "--ray-by-ray") rayByRay = true;
     else {
-      std::fprintf(stderr, "usage: %s [--frames N] [--bakes N] [--layout layout.txt] [--every-crossing] [--ray-by-ray]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--frames N] [--bakes N] [--layout layout.txt] [--every-crossing] [--ray-by-ray] [--slowest N] [--cpu-times]\n", argv[0]);
       return 2;
     }
   }
@@ -163,7 +179,12 @@ int main(int argc, char** argv) {
 
   std::vector<eng::phys::BodyId> fanBodies;
   long long retargets = 0, timeouts = 0, emptyPaths = 0, pathPoints = 0, rays = 0, fanHits = 0, losVisible = 0;
-  std::vector<double> workUs(static_cast<size_t>(frames));
+  std::vector<double> workUs(static_cast<size_t>(frames)), workCpuUs(static_cast<size_t>(frames));
+  // Per frame, for the slowest-frames report: the step, the agents and the rays apart, and
+  // how many agents were retargeted (each one a closest-point and a path query).
+  std::vector<float> stepUsF(static_cast<size_t>(frames)), agentsUsF(static_cast<size_t>(frames)),
+      raysUsF(static_cast<size_t>(frames));
+  std::vector<int> retargetsF(static_cast<size_t>(frames));
   double agentsUs = 0, raysUs = 0;
   const float dt = 1.0f / kHz;
   auto retarget = [&](Agent& a, int frame) {
@@ -182,8 +203,11 @@ int main(int argc, char** argv) {
 
   auto tStart = Clock::now();
   for (int frame = 0; frame < frames; ++frame) {
+    const double c0 = cpuTimes ? ThreadCpuUs() : 0;
     auto t0 = Clock::now();
     world.Step();
+    auto tStep = Clock::now();
+    const long long retargetsBefore = retargets;
     for (auto& a : agents) {
       float tdx = a.pos.x - a.target.x, tdz = a.pos.z - a.target.z;
       if (a.tframe < 0) {
@@ -247,9 +271,14 @@ int main(int argc, char** argv) {
       }
     }
     auto t2 = Clock::now();
+    if (cpuTimes) workCpuUs[static_cast<size_t>(frame)] = ThreadCpuUs() - c0;
     agentsUs += Us(t0, t1);
     raysUs += Us(t1, t2);
     workUs[static_cast<size_t>(frame)] = Us(t0, t2);
+    stepUsF[static_cast<size_t>(frame)] = static_cast<float>(Us(t0, tStep));
+    agentsUsF[static_cast<size_t>(frame)] = static_cast<float>(Us(tStep, t1));
+    raysUsF[static_cast<size_t>(frame)] = static_cast<float>(Us(t1, t2));
+    retargetsF[static_cast<size_t>(frame)] = static_cast<int>(retargets - retargetsBefore);
   }
   double wallS = Us(tStart, Clock::now()) / 1e6;
 
@@ -267,6 +296,29 @@ int main(int argc, char** argv) {
       retargets, timeouts, emptyPaths, pathPoints, rays, fanHits, losVisible, sx, sz);
   std::printf("workload_split_ms_mean: agents(retarget+path follow+capsule move)=%.4f seeker_rays=%.4f\n",
               agentsUs / 1000.0 / frames, raysUs / 1000.0 / frames);
+  if (slowest > 0) {
+    std::vector<int> order(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) order[static_cast<size_t>(i)] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      return workUs[static_cast<size_t>(a)] > workUs[static_cast<size_t>(b)];
+    });
+    auto row = [&](int f) {
+      size_t i = static_cast<size_t>(f);
+      std::printf("  frame %5d  %8.1f us  step %7.1f  agents %7.1f  rays %7.1f  retargets %d\n", f, workUs[i],
+                  stepUsF[i], agentsUsF[i], raysUsF[i], retargetsF[i]);
+    };
+    std::printf("slowest frames:\n");
+    for (int k = 0; k < std::min(slowest, frames); ++k) row(order[static_cast<size_t>(k)]);
+    double st = 0, ag = 0, ra = 0, rt = 0, n = 0;
+    for (int f : order) {
+      size_t i = static_cast<size_t>(f);
+      if (workUs[i] < w.p99) break;
+      st += stepUsF[i], ag += agentsUsF[i], ra += raysUsF[i], rt += retargetsF[i], n += 1;
+    }
+    if (n > 0)
+      std::printf("frames at or above the p99 (%.0f): mean step %.1f us, agents %.1f us, rays %.1f us, retargets %.2f\n",
+                  n, st / n, ag / n, ra / n, rt / n);
+  }
   std::string all;
   for (double b : bakeMs) {
     if (!all.empty()) all += ',';
@@ -276,6 +328,11 @@ int main(int argc, char** argv) {
   std::printf("RESULT navmesh_bake_ms=%.3f (median of %d builds; first %.3f)\n", bakeMedian, bakes, bakeMs[0]);
   std::printf("RESULT simulated_s=%.1f frames=%d wall_s=%.3f\n", simS, frames, wallS);
   std::printf("RESULT sim_seconds_per_wall_second=%.2f\n", simS / wallS);
+  if (cpuTimes) {
+    Stats wc = Summarize(workCpuUs);
+    std::printf("RESULT workload_cpu_ms_per_frame_mean=%.4f workload_cpu_ms_per_frame_p99=%.4f (max %.4f)\n",
+                wc.mean / 1000.0, wc.p99 / 1000.0, wc.max / 1000.0);
+  }
   std::printf("RESULT workload_ms_per_frame_mean=%.4f workload_ms_per_frame_p99=%.4f (max %.4f)\n", w.mean / 1000.0,
               w.p99 / 1000.0, w.max / 1000.0);
   std::printf("RESULT retargets=%lld timeouts=%lld path_points=%lld rays=%lld fan_hits=%lld los_visible=%lld\n",

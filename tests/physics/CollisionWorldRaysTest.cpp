@@ -264,3 +264,114 @@ TEST(CollisionWorldRays, EqualDistancesGoToTheLowerHandleWhateverTreeHoldsThem) 
     EXPECT_FLOAT_EQ(hit.distance, 4.5f);
   }
 }
+
+// Up to a few dozen moving bodies are tested in a list, four at a time, and more through
+// the moving tree; bodies join and leave the list (a removed or switched-off one is
+// replaced by the list's last). Both worlds keep most bodies moving, the unstepped one
+// all of them, and the answers must agree across the change from list to tree.
+TEST(CollisionWorldRays, MovingBodiesInTheListAnswerAsInTheTree) {
+  TwinWorlds t;
+  for (int i = 0; i < 90; ++i) t.Add();
+  t.AddLong({40, 0.2f, 40}, {0, -1, 0}, 0);
+  t.Steps(CollisionWorld::kStepsToSettle + 1);
+  int hits = 0;
+  // 3, then 40, then 63 and 70 moving bodies in the stepped world (list, list, list, tree).
+  for (int moving : {3, 40, 63, 70}) {
+    SCOPED_TRACE(testing::Message() << moving << " moving");
+    for (int i = 0; i < moving; ++i) t.Place(t.ids[static_cast<size_t>(i)]);
+    t.Steps(1);
+    std::vector<Ray> rays = t.Rays(300);
+    hits += t.Compare(rays);
+    t.CompareFans(rays);
+    // Some leave the list from its middle and its end, and one comes back.
+    t.Enable(t.ids[1], false);
+    t.Remove(static_cast<size_t>(moving / 2));
+    t.Remove(static_cast<size_t>(moving - 2));
+    t.Compare(rays);
+    t.CompareFans(rays);
+    t.Enable(t.ids[1], true);
+    t.Compare(rays);
+    t.Add();
+    t.Steps(CollisionWorld::kStepsToSettle + 1);
+  }
+  EXPECT_GT(hits, 300) << "the scene is too sparse for the comparison to mean much";
+}
+
+// Capsule moves whose sweeps take their candidates from the ray structures give exactly
+// the moves whose sweeps all go through the broadphase: two worlds with the same bodies and
+// steps, on a floor of tiles with one top (a capsule landing on a seam meets two at once),
+// walls, turned boxes, spheres and capsules, a ramp mesh, triggers and a layer that does
+// not collide; capsules walk, fall, and are now and then put somewhere new.
+TEST(CollisionWorldRays, CapsuleMovesMatchMovesThroughTheBroadphase) {
+  CollisionWorld fast, slow;
+  slow.SetSweepsThroughBroadphase(true);
+  for (CollisionWorld* w : {&fast, &slow}) w->SetLayerCollision(1, 3, false);
+  std::mt19937 rng(7);
+  auto U = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  auto add = [&](const phys::ShapeDesc& d, int layer, bool trigger, Vector3 at, Quaternion q) {
+    BodyId a = fast.Add(d, layer, trigger), b = slow.Add(d, layer, trigger);
+    EXPECT_EQ(a, b);
+    fast.SetPose(a, at, q);
+    slow.SetPose(b, at, q);
+    return a;
+  };
+  phys::ShapeDesc tile;
+  tile.size = {2, 0.2f, 2};
+  for (int x = 0; x < 8; ++x)
+    for (int z = 0; z < 8; ++z) add(tile, 0, false, {x * 2.0f + 1, -0.1f, z * 2.0f + 1}, Quaternion::identity());
+  phys::ShapeDesc wall;
+  wall.size = {16, 3, 0.2f};
+  add(wall, 0, false, {8, 1.5f, 0}, Quaternion::identity());
+  add(wall, 0, false, {0, 1.5f, 8}, Quaternion::Euler(0, 90, 0));
+  auto ramp = std::make_shared<phys::MeshData>();
+  ramp->vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 1, 1}, {-1, 1, 1}};
+  ramp->indices = {0, 1, 2, 0, 2, 3};
+  phys::ShapeDesc mesh;
+  mesh.type = phys::ShapeType::Mesh;
+  mesh.mesh = ramp;
+  add(mesh, 0, false, {12, 0, 12}, Quaternion::identity());
+  for (int i = 0; i < 40; ++i) {
+    phys::ShapeDesc d;
+    d.type = static_cast<phys::ShapeType>(i % 3);
+    d.size = {U(0.3f, 1.5f), U(0.3f, 1.5f), U(0.3f, 1.5f)};
+    d.radius = U(0.2f, 0.6f);
+    d.height = U(0.8f, 2);
+    add(d, i % 5 == 0 ? 3 : 0, i % 7 == 0, {U(1, 15), U(0, 1.5f), U(1, 15)}, Quaternion::Euler(0, U(-180, 180), U(-20, 20)));
+  }
+  std::vector<BodyId> walkers;
+  for (int i = 0; i < 12; ++i) {
+    phys::ShapeDesc c;
+    c.type = phys::ShapeType::Capsule;
+    c.radius = 0.4f;
+    c.height = 1.8f;
+    c.center = {0, 0.9f, 0};
+    walkers.push_back(add(c, 1, false, {U(1, 15), U(0.5f, 2), U(1, 15)}, Quaternion::identity()));
+  }
+  int hits = 0;
+  for (int step = 0; step < 400; ++step) {
+    fast.Step();
+    slow.Step();
+    for (size_t i = 0; i < walkers.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "step " << step << " capsule " << i);
+      if (step % 97 == static_cast<int>(i)) {  // put somewhere new, perhaps into something
+        Vector3 at = i % 2 ? Vector3{std::round(U(1, 15)) , 1, std::round(U(1, 15))} : Vector3{U(1, 15), U(0, 2), U(1, 15)};
+        fast.SetPose(walkers[i], at, Quaternion::identity());
+        slow.SetPose(walkers[i], at, Quaternion::identity());
+      }
+      const Vector3 motion{U(-0.15f, 0.15f), i % 3 == 0 ? -0.2f : U(-0.1f, 0.02f), U(-0.15f, 0.15f)};
+      phys::CapsuleMoveResult a = fast.MoveCapsule(walkers[i], motion, 0.01f, 45);
+      phys::CapsuleMoveResult b = slow.MoveCapsule(walkers[i], motion, 0.01f, 45);
+      ASSERT_EQ(a.position, b.position);
+      ASSERT_EQ(a.flags, b.flags);
+      ASSERT_EQ(a.hits.size(), b.hits.size());
+      for (size_t k = 0; k < a.hits.size(); ++k) {
+        EXPECT_EQ(a.hits[k].body, b.hits[k].body);
+        EXPECT_EQ(a.hits[k].point, b.hits[k].point);
+        EXPECT_EQ(a.hits[k].normal, b.hits[k].normal);
+        EXPECT_EQ(a.hits[k].moveLength, b.hits[k].moveLength);
+      }
+      hits += static_cast<int>(a.hits.size());
+    }
+  }
+  EXPECT_GT(hits, 2000) << "the capsules meet too little for the comparison to mean much";
+}

@@ -134,6 +134,17 @@ TEST_F(UiTest, ButtonClicksOnlyWhenInteractableAndReleasedOverIt) {
   Tap(c);
   EXPECT_EQ(clicks, 1);
   group->interactable = true;
+  // A locked group that does not enclose the button leaves it alone, locked or destroyed.
+  RectTransform* aside = MakeRect("Aside", canvas, {300, 0, 50, 50});
+  auto* asideGroup = aside->gameObject()->AddComponent<CanvasGroup>();
+  asideGroup->interactable = false;
+  EXPECT_TRUE(button->IsInteractable());
+  group->interactable = false;
+  EXPECT_FALSE(button->IsInteractable());
+  group->interactable = true;
+  world().Destroy(aside->gameObject());
+  tw_.Step();
+  EXPECT_TRUE(button->IsInteractable());
 
   // Pressed, tinted while held, then released somewhere else: no click.
   input().PushPointerDown(0, c);

@@ -108,7 +108,7 @@ struct AgentSim::Impl {
   bool Snap(const Vector3& p, uint32_t mask, dtPolyRef* ref, float* out) const {
     dtQueryFilter f = MakeFilter(mask);
     *ref = 0;
-    query->findNearestPoly(V(p), kSnapExtents, &f, ref, out);
+    FindNearestPoly(query, V(p), kSnapExtents, &f, ref, out);
     return *ref != 0;
   }
 

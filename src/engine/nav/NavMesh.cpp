@@ -248,7 +248,7 @@ bool NavMesh::ClosestPoint(const Vector3& p, const Vector3& ext, uint32_t mask, 
   dtQueryFilter f = MakeFilter(mask);
   dtPolyRef ref = 0;
   float pt[3];
-  if (dtStatusFailed(impl_->query->findNearestPoly(V(p), V(ext), &f, &ref, pt)) || !ref) return false;
+  if (dtStatusFailed(FindNearestPoly(impl_->query, V(p), V(ext), &f, &ref, pt)) || !ref) return false;
   if (out) *out = {pt[0], pt[1], pt[2]};
   return true;
 }
@@ -272,8 +272,8 @@ PathStatus NavMesh::CalculatePath(const Vector3& start, const Vector3& end, uint
   const float ext[3] = {2, 4, 2};
   dtPolyRef sref = 0, eref = 0;
   float sp[3], ep[3];
-  q->findNearestPoly(V(start), ext, &f, &sref, sp);
-  q->findNearestPoly(V(end), ext, &f, &eref, ep);
+  FindNearestPoly(q, V(start), ext, &f, &sref, sp);
+  FindNearestPoly(q, V(end), ext, &f, &eref, ep);
   if (!sref || !eref) return PathStatus::Invalid;
   constexpr int kMaxPolys = 512;
   dtPolyRef polys[kMaxPolys];
@@ -309,7 +309,7 @@ bool NavMesh::Raycast(const Vector3& start, const Vector3& end, uint32_t mask, V
   const float ext[3] = {2, 4, 2};
   dtPolyRef sref = 0;
   float sp[3];
-  q->findNearestPoly(V(start), ext, &f, &sref, sp);
+  FindNearestPoly(q, V(start), ext, &f, &sref, sp);
   if (!sref) {
     if (hit) *hit = start;
     return false;

@@ -57,6 +57,7 @@ struct Body {
   // Ray structures: a body that moved lately is a leaf of the moving tree; one that has
   // stood still for kStepsToSettle steps is in the flat tree of still bodies instead.
   btDbvtNode* movingLeaf = nullptr;
+  int32_t movingIndex = -1;  // its place in the list of moving bodies' ray bounds
   bool settled = false;
   uint64_t lastMoveStep = 0;
 };
@@ -91,6 +92,14 @@ struct CollisionWorld::Impl {
   // a dynamic tree of their own (Bullet's, as in its broadphase).
   RayTree still;
   btDbvt moving;
+  // The moving bodies' ray bounds in a list as well, axis by axis (mvMin[0] holds every
+  // min x), with their slots: up to kFlatMoving of them, a ray tests four bodies at a time
+  // with a few SSE operations, which is cheaper than walking the tree (a match moves a few
+  // dozen bodies). The tree serves crowds, such as a map's bodies before they settle. The
+  // arrays are padded to a multiple of four; past movingSlots.size() they hold nothing.
+  static constexpr size_t kFlatMoving = 64;
+  std::vector<float> mvMin[3], mvMax[3];
+  std::vector<uint32_t> movingSlots;
   uint64_t steps = 0;
   size_t staleLeaves = 0;  // flat-tree leaves of bodies that have moved since its build
   mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
@@ -114,18 +123,49 @@ struct CollisionWorld::Impl {
     if (b.settled) ++staleLeaves;
     b.settled = false;
     if (!b.inWorld) {
-      if (b.movingLeaf) moving.remove(b.movingLeaf), b.movingLeaf = nullptr;
+      LeaveMoving(b);
       return;
     }
     b.lastMoveStep = steps;
     btDbvtVolume v = RayVolume(b);
     if (b.movingLeaf) moving.update(b.movingLeaf, v, kRayBoundsMargin);
     else b.movingLeaf = moving.insert(v, reinterpret_cast<void*>(slot));
+    if (b.movingIndex < 0) {
+      b.movingIndex = static_cast<int32_t>(movingSlots.size());
+      movingSlots.push_back(static_cast<uint32_t>(slot));
+      const size_t padded = (movingSlots.size() + 3) & ~size_t(3);
+      for (int i = 0; i < 3; ++i) mvMin[i].resize(padded, 0), mvMax[i].resize(padded, 0);
+    }
+    const size_t at = static_cast<size_t>(b.movingIndex);
+    for (int i = 0; i < 3; ++i) mvMin[i][at] = v.Mins()[i], mvMax[i][at] = v.Maxs()[i];
+  }
+  // Takes a body out of the moving tree and list (the list's last entry fills its place).
+  void LeaveMoving(Body& b) {
+    if (b.movingLeaf) moving.remove(b.movingLeaf), b.movingLeaf = nullptr;
+    if (b.movingIndex < 0) return;
+    const size_t at = static_cast<size_t>(b.movingIndex), last = movingSlots.size() - 1;
+    if (at != last) {
+      movingSlots[at] = movingSlots[last];
+      for (int i = 0; i < 3; ++i) mvMin[i][at] = mvMin[i][last], mvMax[i][at] = mvMax[i][last];
+      bodies[movingSlots[at]].movingIndex = static_cast<int32_t>(at);
+    }
+    movingSlots.pop_back();
+    b.movingIndex = -1;
   }
   size_t SlotOf(const Body& b) const { return static_cast<size_t>(&b - bodies.data()); }
+  // The slots of every in-world body whose ray bounds touch the box [mn, mx], ascending,
+  // each once.
+  void BodiesInBox(const btVector3& mn, const btVector3& mx, std::vector<uint32_t>& slots) const;
+  mutable std::vector<uint32_t> sweepSlots;
+  bool sweepsThroughBroadphase = false;
 
   Impl() {
     for (auto& c : collide) c = 0xFFFFFFFFu;
+    // Nothing here reads the broadphase's pair cache (queries walk its trees; sweeps,
+    // contact tests and trigger passes ask it by bounds), so a body that moves does not
+    // look for its new pairs at once: the step finds them all in one walk of the trees.
+    // Only when pairs are found changes, never the trees themselves.
+    broadphase.m_deferedcollide = true;
   }
   ~Impl() {
     for (auto& b : bodies)
@@ -393,11 +433,41 @@ struct CollisionWorld::Impl {
       if (!q.all && q.found) limit = q.best.distance;
     });
     if (!moving.m_root) return;
-    MovingLeaves leaves;
-    leaves.q = &q;
     // The tree's test is strict at its far end; a little slack keeps a hit at exactly the
     // best distance (decided by handle) in.
     float lambda = q.all || !q.found ? maxDistance : std::min(maxDistance, q.best.distance + 1e-3f);
+    if (movingSlots.size() <= kFlatMoving) {
+      // Which moving bodies get the exact test, and in which order, changes nothing: the
+      // nearest hit wins and equal distances go to the lower handle.
+      // The slab test of RayTree, four bodies a register.
+      const __m128 zero = _mm_setzero_ps();
+      const __m128 ox = _mm_set1_ps(o[0]), oy = _mm_set1_ps(o[1]), oz = _mm_set1_ps(o[2]);
+      const __m128 ix = _mm_set1_ps(inv[0]), iy = _mm_set1_ps(inv[1]), iz = _mm_set1_ps(inv[2]);
+      const size_t count = movingSlots.size();
+      for (size_t base = 0; base < count; base += 4) {
+        auto axis = [&](int k, __m128 ok, __m128 ik, __m128& tn, __m128& tf) {
+          const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&mvMin[k][base]), ok), ik);
+          const __m128 t2 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&mvMax[k][base]), ok), ik);
+          tn = _mm_max_ps(tn, _mm_min_ps(t1, t2));
+          tf = _mm_min_ps(tf, _mm_max_ps(t1, t2));
+        };
+        __m128 tn = zero, tf = _mm_set1_ps(lambda);
+        axis(0, ox, ix, tn, tf);
+        axis(1, oy, iy, tn, tf);
+        axis(2, oz, iz, tn, tf);
+        unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(tn, tf)));
+        if (count - base < 4) mask &= (1u << (count - base)) - 1;
+        while (mask) {
+          const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
+          mask &= mask - 1;
+          q.Test(movingSlots[base + i]);
+          if (!q.all && q.found) lambda = std::min(maxDistance, q.best.distance + 1e-3f);
+        }
+      }
+      return;
+    }
+    MovingLeaves leaves;
+    leaves.q = &q;
     btVector3 zero(0, 0, 0);
     moving.rayTestInternal(moving.m_root, q.from, q.from + d * lambda, q.inv, q.signs, lambda, zero, zero, rayStack,
                            leaves);
@@ -499,6 +569,7 @@ Vector3 CollisionWorld::ShapeCenter(BodyId id) const { return FromBt(impl_->Get(
 Quaternion CollisionWorld::ShapeRotation(BodyId id) const { return impl_->Get(id).rot; }
 Vector3 CollisionWorld::ShapeScale(BodyId id) const { return impl_->Get(id).scale; }
 size_t CollisionWorld::bodyCount() const { return impl_->live; }
+void CollisionWorld::SetSweepsThroughBroadphase(bool on) { impl_->sweepsThroughBroadphase = on; }
 
 void CollisionWorld::Step() {
   impl_->broadphase.calculateOverlappingPairs(&impl_->dispatcher);
@@ -533,8 +604,7 @@ void CollisionWorld::Step() {
     w.staleLeaves = 0;
     for (Body& b : w.bodies) {
       if (!b.used || !b.inWorld || b.settled || w.steps - b.lastMoveStep < kStepsToSettle) continue;
-      w.moving.remove(b.movingLeaf);
-      b.movingLeaf = nullptr;
+      w.LeaveMoving(b);
       b.settled = true;
     }
     std::vector<RayTree::Item> items;
@@ -609,17 +679,6 @@ size_t CollisionWorld::RaycastAll(const Vector3& origin, const Vector3& directio
 }
 
 namespace {
-// The trees' slab test: whether origin + t * dir meets the box for some 0 <= t <= tmax.
-bool RayEntersBox(const btVector3& mn, const btVector3& mx, const btVector3& o, const btVector3& inv, float tmax) {
-  float tn = 0, tf = tmax;
-  for (int i = 0; i < 3; ++i) {
-    float t1 = (mn[i] - o[i]) * inv[i], t2 = (mx[i] - o[i]) * inv[i];
-    tn = std::max(tn, std::min(t1, t2));
-    tf = std::min(tf, std::max(t1, t2));
-  }
-  return tn <= tf;
-}
-
 struct LeafCollect : btDbvt::ICollide {
   std::vector<uint32_t>* out;
   void Process(const btDbvtNode* leaf) override {
@@ -627,6 +686,27 @@ struct LeafCollect : btDbvt::ICollide {
   }
 };
 }  // namespace
+
+void CollisionWorld::Impl::BodiesInBox(const btVector3& mn, const btVector3& mx, std::vector<uint32_t>& slots) const {
+  slots.clear();
+  const float bmin[3] = {mn.x(), mn.y(), mn.z()}, bmax[3] = {mx.x(), mx.y(), mx.z()};
+  still.Overlap(bmin, bmax, [&](uint32_t slot) {
+    if (bodies[slot].settled) slots.push_back(slot);  // else it moved since the build
+  });
+  if (movingSlots.size() <= kFlatMoving) {
+    for (size_t i = 0; i < movingSlots.size(); ++i) {
+      bool touches = true;
+      for (int k = 0; k < 3; ++k) touches &= mvMin[k][i] <= bmax[k] && mvMax[k][i] >= bmin[k];
+      if (touches) slots.push_back(movingSlots[i]);
+    }
+  } else if (moving.m_root) {
+    LeafCollect leaves;
+    leaves.out = &slots;
+    moving.collideTV(moving.m_root, btDbvtVolume::FromMM(mn, mx), leaves);
+  }
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());  // pieces of one long body
+}
 
 size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* directions, size_t count, float maxDistance,
                                  uint32_t layerMask, bool hitTriggers, std::vector<BodyId>& out, BodyId ignore,
@@ -661,25 +741,21 @@ size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* direction
   mn -= slack;
   mx += slack;
   std::vector<uint32_t>& slots = w.fanSlots;
-  slots.clear();
-  const float bmin[3] = {mn.x(), mn.y(), mn.z()}, bmax[3] = {mx.x(), mx.y(), mx.z()};
-  w.still.Overlap(bmin, bmax, [&](uint32_t slot) {
-    if (w.bodies[slot].settled) slots.push_back(slot);  // else it moved since the build
-  });
-  if (w.moving.m_root) {
-    LeafCollect leaves;
-    leaves.out = &slots;
-    w.moving.collideTV(w.moving.m_root, btDbvtVolume::FromMM(mn, mx), leaves);
-  }
-  std::sort(slots.begin(), slots.end());
-  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());  // pieces of one long body
-  // 1 / direction per ray, as the trees' walks take it.
-  btVector3 invs[64];
-  std::vector<btVector3> manyInv;
-  btVector3* inv = invs;
+  w.BodiesInBox(mn, mx, slots);
+  // 1 / direction per ray, as the trees' walks take it, in SSE registers for their slab test.
+  struct Lanes {
+    __m128 v;
+  };
+  Lanes invs[64];
+  std::vector<Lanes> manyInv;
+  Lanes* inv = invs;
   if (n > 64) manyInv.resize(n), inv = manyInv.data();
-  for (size_t i = 0; i < n; ++i)
-    for (int k = 0; k < 3; ++k) inv[i][k] = d[i][k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i][k];
+  for (size_t i = 0; i < n; ++i) {
+    float v[3];
+    for (int k = 0; k < 3; ++k) v[k] = d[i][k] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i][k];
+    inv[i].v = _mm_setr_ps(v[0], v[1], v[2], 0);
+  }
+  const __m128 o4 = _mm_setr_ps(from.x(), from.y(), from.z(), 0);
   for (uint32_t slot : slots) {
     const Body& b = w.bodies[slot];
     const BodyId id = w.IdOfSlot(slot);
@@ -687,14 +763,16 @@ size_t CollisionWorld::RayFanAll(const Vector3& origin, const Vector3* direction
     // A ray that misses the body's ray bounds misses the body: the walk of a tree would
     // not have reached it either.
     const btDbvtVolume v = Impl::RayVolume(b);
-    float t;
+    const float vmin[4] = {v.Mins().x(), v.Mins().y(), v.Mins().z(), 0};
+    const float vmax[4] = {v.Maxs().x(), v.Maxs().y(), v.Maxs().z(), 0};
+    float t, enter;
     btVector3 normal;
     bool hit = false;
     for (size_t i = 0; i < n; ++i) {
       // Once the body is found, only rays still without a hit need its test.
       const bool wanted = raysHit && i < 64 && rayOf[i] < 64 && !((*raysHit >> rayOf[i]) & 1u);
       if (hit && !wanted) continue;
-      if (!RayEntersBox(v.Mins(), v.Maxs(), from, inv[i], maxDistance) ||
+      if (!RayTree::SlabEnter(vmin, vmax, o4, inv[i].v, maxDistance, enter) ||
           !Impl::RayBody(b, from, d[i], maxDistance, maxDistance, t, normal))
         continue;
       if (!hit) out.push_back(id);
@@ -867,6 +945,63 @@ bool PenetrationCallback::needsCollision(btBroadphaseProxy* p) const {
   return !b.trigger && ((w->collide[layer] >> b.layer) & 1u);
 }
 
+namespace {
+// The capsule sweep of MoveCapsule without the broadphase's walk: the candidates come from
+// the ray structures (every body whose ray bounds touch the box round the capsule's start
+// and end), each is swept on its own with a fresh callback, and the nearest accepted hit
+// is the answer. That is the broadphase's answer too: each body's time of impact does not
+// depend on the others, the broadphase keeps the first of the hits it meets that is nearer
+// than all before it, and a body can only be hit where its bounds (which the ray bounds
+// hold) touch the capsule's. The order the broadphase meets them in decides only between
+// equal fractions, so when two bodies share the nearest one, or a triangle mesh is among
+// the candidates (its triangles compare their hits with <=), this answers false and the
+// caller asks the broadphase.
+bool SweepWithoutBroadphase(const CollisionWorld::Impl& w, const btConvexShape* shape, const btTransform& from,
+                            const btTransform& to, SweepCallback& cb) {
+  btVector3 mn, mx, emn, emx;
+  shape->getAabb(from, mn, mx);
+  shape->getAabb(to, emn, emx);
+  mn.setMin(emn);
+  mx.setMax(emx);
+  const btVector3 slack(0.01f, 0.01f, 0.01f);
+  std::vector<uint32_t>& slots = w.sweepSlots;
+  w.BodiesInBox(mn - slack, mx + slack, slots);
+  const btCollisionObject* best = nullptr;
+  btScalar bestFraction = 1;
+  btVector3 bestNormal, bestPoint;
+  int atBest = 0;
+  for (uint32_t slot : slots) {
+    btCollisionObject* o = w.bodies[slot].obj.get();
+    if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+    if (w.bodies[slot].desc.type == ShapeType::Mesh) return false;
+    SweepCallback one(cb.m_convexFromWorld, cb.m_convexToWorld);
+    one.w = cb.w;
+    one.self = cb.self;
+    one.layer = cb.layer;
+    one.dir = cb.dir;
+    btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), one, 0);
+    if (!one.hasHit()) continue;
+    if (!best || one.m_closestHitFraction < bestFraction) {
+      best = one.m_hitCollisionObject;
+      bestFraction = one.m_closestHitFraction;
+      bestNormal = one.m_hitNormalWorld;
+      bestPoint = one.m_hitPointWorld;
+      atBest = 1;
+    } else if (one.m_closestHitFraction == bestFraction) {
+      ++atBest;
+    }
+  }
+  if (atBest > 1) return false;
+  if (best) {
+    cb.m_hitCollisionObject = best;
+    cb.m_closestHitFraction = bestFraction;
+    cb.m_hitNormalWorld = bestNormal;
+    cb.m_hitPointWorld = bestPoint;
+  }
+  return true;
+}
+}  // namespace
+
 CapsuleMoveResult CollisionWorld::MoveCapsule(BodyId id, const Vector3& motion, float skin, float slopeLimitDeg) {
   Body& b = impl_->Get(id);
   CapsuleMoveResult res;
@@ -903,7 +1038,9 @@ CapsuleMoveResult CollisionWorld::MoveCapsule(BodyId id, const Vector3& motion, 
     cb.self = b.obj.get();
     cb.layer = b.layer;
     cb.dir = dir;
-    impl_->world.convexSweepTest(shape, btTransform(basis, pos), btTransform(basis, pos + remaining), cb, 0);
+    const btTransform sweepFrom(basis, pos), sweepTo(basis, pos + remaining);
+    if (impl_->sweepsThroughBroadphase || !SweepWithoutBroadphase(*impl_, shape, sweepFrom, sweepTo, cb))
+      impl_->world.convexSweepTest(shape, sweepFrom, sweepTo, cb, 0);
     if (!cb.hasHit()) {
       pos += remaining;
       remaining.setZero();

@@ -121,6 +121,10 @@ class CollisionWorld {
   // layers its layer collides with), and sets its pose. `slopeLimitDeg` decides below vs
   // sides. Returns the new centre, flags and the bodies hit.
   CapsuleMoveResult MoveCapsule(BodyId capsule, const Vector3& motion, float skinWidth, float slopeLimitDeg);
+  // Sweeps take their candidates from the ray structures and test each on its own, and ask
+  // the broadphase only when that cannot settle the order; with this on, every sweep asks
+  // the broadphase. The answers are the same either way: it exists to compare the two.
+  void SetSweepsThroughBroadphase(bool on);
 
   size_t bodyCount() const;
   // Once per physics step: lets the broadphase rebalance its trees and settle bodies that

@@ -31,6 +31,7 @@ constexpr int kBins = 16;
 }  // namespace
 
 void RayTree::Clear() {
+  bin_.clear();
   nodes_.clear();
   items_.clear();
 }
@@ -65,11 +66,55 @@ void RayTree::Build(std::vector<Item> items) {
           }
     }
   }
+  bin_.clear();
   nodes_.clear();
   if (items_.empty()) return;
-  nodes_.reserve(2 * items_.size());
-  nodes_.emplace_back();
+  bin_.reserve(2 * items_.size());
+  bin_.emplace_back();
   BuildRange(0, 0, static_cast<uint32_t>(items_.size()), 0);
+  nodes_.reserve(items_.size());
+  Collapse(0);
+}
+
+uint32_t RayTree::Collapse(uint32_t b) {
+  // Up to four of the binary node's descendants become the children: its two, then the
+  // inner one with the largest surface gives way to its own two, while there is room.
+  uint32_t kids[4];
+  int n = 0;
+  if (bin_[b].count) {
+    kids[n++] = b;  // a tree of one leaf
+  } else {
+    kids[n++] = bin_[b].first;
+    kids[n++] = bin_[b].first + 1;
+    while (n < 4) {
+      int open = -1;
+      float area = -1;
+      for (int i = 0; i < n; ++i) {
+        const Node& k = bin_[kids[i]];
+        if (k.count) continue;
+        float a = HalfArea(k.min, k.max);
+        if (a > area) area = a, open = i;
+      }
+      if (open < 0) break;
+      const uint32_t left = bin_[kids[open]].first;
+      kids[open] = left;
+      kids[n++] = left + 1;
+    }
+  }
+  const auto at = static_cast<uint32_t>(nodes_.size());
+  nodes_.emplace_back();
+  Node4 out{};
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 4; ++i) out.min[k][i] = kBig, out.max[k][i] = -kBig;
+  for (int i = 0; i < n; ++i) {
+    const Node& k = bin_[kids[i]];
+    for (int a = 0; a < 3; ++a) out.min[a][i] = k.min[a], out.max[a][i] = k.max[a];
+    out.count[i] = k.count;
+    out.child[i] = k.count ? k.first : Collapse(kids[i]);
+    out.used |= 1u << i;
+  }
+  nodes_[at] = out;
+  return at;
 }
 
 uint32_t RayTree::BuildRange(uint32_t node, uint32_t begin, uint32_t end, int depth) {
@@ -88,7 +133,7 @@ uint32_t RayTree::BuildRange(uint32_t node, uint32_t begin, uint32_t end, int de
   auto leaf = [&] {
     n.first = begin;
     n.count = count;
-    nodes_[node] = n;
+    bin_[node] = n;
     return node;
   };
   if (count <= kLeafSize) return leaf();
@@ -152,12 +197,12 @@ uint32_t RayTree::BuildRange(uint32_t node, uint32_t begin, uint32_t end, int de
                      [&](const Item& a, const Item& b) { return centre(a, axis) < centre(b, axis); });
   }
 
-  const auto left = static_cast<uint32_t>(nodes_.size());
-  nodes_.emplace_back();
-  nodes_.emplace_back();
+  const auto left = static_cast<uint32_t>(bin_.size());
+  bin_.emplace_back();
+  bin_.emplace_back();
   n.first = left;
   n.count = 0;
-  nodes_[node] = n;
+  bin_[node] = n;
   BuildRange(left, begin, mid, depth + 1);
   BuildRange(left + 1, mid, end, depth + 1);
   return node;

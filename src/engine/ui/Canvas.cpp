@@ -1,6 +1,8 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
@@ -79,7 +81,31 @@ void CanvasGroup::Deserialize(const JsonNode& f, LoadContext&) {
   blocksRaycasts = f.GetBool("blocksRaycasts", blocksRaycasts);
 }
 
+namespace {
+// The groups that exist (the game is single-threaded, as the UI's node cache).
+std::vector<CanvasGroup*>& LiveGroups() {
+  static std::vector<CanvasGroup*> groups;
+  return groups;
+}
+}  // namespace
+
+CanvasGroup::CanvasGroup() { LiveGroups().push_back(this); }
+CanvasGroup::~CanvasGroup() {
+  auto& groups = LiveGroups();
+  auto it = std::find(groups.begin(), groups.end(), this);
+  if (it != groups.end()) *it = groups.back(), groups.pop_back();
+}
+
 bool GroupsAllowInteraction(const GameObject* go) {
+  // Only a group that is on and not interactable can say no; with none such anywhere
+  // (most frames), every control may take input.
+  bool anyLocks = false;
+  for (const CanvasGroup* g : LiveGroups())
+    if (!g->interactable && g->isActiveAndEnabled()) {
+      anyLocks = true;
+      break;
+    }
+  if (!anyLocks) return true;
   UiNodeCache& cache = UiNodeCache::Shared();
   for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
     CanvasGroup* g = cache.Get(t->gameObject()).group;

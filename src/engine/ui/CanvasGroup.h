@@ -8,6 +8,11 @@ namespace eng {
 
 class CanvasGroup : public Behaviour {
  public:
+  // Every group is listed while it exists, so a control can tell at once when no group
+  // anywhere locks input (the usual case) without walking its ancestors.
+  CanvasGroup();
+  ~CanvasGroup() override;
+
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
@@ -16,7 +21,8 @@ class CanvasGroup : public Behaviour {
   void Deserialize(const JsonNode& fields, LoadContext& ctx) override;
 };
 
-// Whether the controls on `go` take input: every enclosing group is interactable.
+// Whether the controls on `go` take input: every enclosing group that is on is
+// interactable (each object's first group counts).
 bool GroupsAllowInteraction(const GameObject* go);
 
 }  // namespace eng
