@@ -90,6 +90,9 @@ TEST(AudioClip, BadFilesAreRefusedWithAReason) {
     std::string err;
     EXPECT_FALSE(AudioClip::Decode(c.bytes, "bad", &err));
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    std::string infoErr;
+    EXPECT_FALSE(AudioClip::ReadInfo(c.bytes, "bad", &infoErr));
+    EXPECT_EQ(infoErr, err);
   }
   // A data chunk cut short keeps the whole frames it has.
   auto w = WavHeader(1, 2, 8000, 16, {1, 0, 2, 0, 3, 0, 4, 0});
@@ -98,6 +101,35 @@ TEST(AudioClip, BadFilesAreRefusedWithAReason) {
   auto clip = AudioClip::Decode(w, "cut", &err);
   ASSERT_TRUE(clip) << err;
   EXPECT_EQ(clip->frames(), 1u);
+}
+
+// Read for its length only, a clip has the format and length decoding gives it and no
+// samples: the audio system keeps time by the length.
+TEST(AudioClip, ReadInfoGivesTheLengthWithoutSamples) {
+  std::ifstream in(std::string(HS_TEST_AUDIO_DATA_DIR) + "/Tone440.ogg", std::ios::binary);
+  std::vector<uint8_t> ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto cut = WavHeader(1, 2, 8000, 16, {1, 0, 2, 0, 3, 0, 4, 0});
+  cut.erase(cut.end() - 3, cut.end());
+  const std::vector<std::vector<uint8_t>> files = {
+      AudioClip::EncodeWav(std::vector<int16_t>(22050 * 2 + 2), 22050, 2),
+      WavHeader(1, 1, 8000, 8, {0, 128, 255}),
+      WavHeader(1, 1, 8000, 24, {0x00, 0x00, 0x40, 0xFF, 0xFF, 0xFF}),
+      cut,
+      ogg,
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::string err;
+    auto full = AudioClip::Decode(files[i], "c", &err);
+    ASSERT_TRUE(full) << err;
+    auto info = AudioClip::ReadInfo(files[i], "c", &err);
+    ASSERT_TRUE(info) << err;
+    EXPECT_TRUE(info->samples.empty());
+    EXPECT_EQ(info->sampleRate, full->sampleRate);
+    EXPECT_EQ(info->channels, full->channels);
+    EXPECT_EQ(info->frames(), full->frames());
+    EXPECT_GT(info->frames(), 0u);
+  }
 }
 
 // A half-second 440 Hz sine at 22.05 kHz, encoded once as Ogg Vorbis for this test.
@@ -133,6 +165,7 @@ TEST(AudioClip, LoadsThroughResources) {
   auto clip = tw->resources().Load<AudioClip>("Sounds/Beep");
   ASSERT_TRUE(clip);
   EXPECT_NEAR(clip->length(), 0.1, 1e-9);
+  EXPECT_TRUE(clip->samples.empty());  // a headless run's output plays nothing
   EXPECT_FALSE(tw->resources().Load<AudioClip>("Sounds/Broken"));
   EXPECT_TRUE(tw->log().Contains("Broken.wav"));
   EXPECT_FALSE(tw->resources().Load<AudioClip>("Sounds/Missing"));

@@ -33,8 +33,14 @@ TEST(GeneratedSounds, EveryClipIsThereAndSane) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto clip = tw->resources().Load<AudioClip>(std::string("Sounds/") + c.name);
-    ASSERT_TRUE(clip);
+    // Decoded here: a headless world's loader reads clips for their length only.
+    auto file = tw->resources().ResolveFile(std::string("Sounds/") + c.name, {".wav", ".ogg"});
+    ASSERT_TRUE(file);
+    std::string data = Resources::ReadContentFile(*file);
+    std::string err;
+    auto clip = AudioClip::Decode(std::vector<uint8_t>(data.begin(), data.end()), c.name, &err);
+    ASSERT_TRUE(clip) << err;
+    EXPECT_EQ(tw->resources().Load<AudioClip>(std::string("Sounds/") + c.name)->frames(), clip->frames());
     EXPECT_GE(clip->length(), c.minSeconds);
     EXPECT_LE(clip->length(), c.maxSeconds);
     int peak = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,14 +15,16 @@ namespace eng {
 namespace {
 
 // A platform that claims a window, so the audio module goes for SDL_mixer. On a machine
-// without a sound card that ends on SDL's dummy driver; either way sounds must play
-// through it without faults and keep exact time.
+// without a sound card the test asks for SDL's dummy driver (a machine with no device
+// and no driver asked for gets no mixer at all); either way sounds must play through it
+// without faults and keep exact time.
 class WindowedLikePlatform : public HeadlessPlatform {
  public:
   bool headless() const override { return false; }
 };
 
 TEST(SdlMixerOutput, PlaysThroughTheDeviceOrTheDummyDriver) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // a driver already chosen stays
   WindowedLikePlatform platform;
   WorldConfig cfg;
   cfg.dataDir = std::filesystem::temp_directory_path() / "hs-audio-sdl-test";
@@ -32,7 +35,7 @@ TEST(SdlMixerOutput, PlaysThroughTheDeviceOrTheDummyDriver) {
   AudioSystem* sys = world.GetService<AudioSystem>();
   ASSERT_NE(sys, nullptr);
   std::string out = sys->output().name();
-  EXPECT_TRUE(out == "sdl-mixer" || out == "sdl-dummy" || out == "null") << out;
+  EXPECT_TRUE(out == "sdl-mixer" || out == "sdl-dummy") << out;
   ::testing::Test::RecordProperty("output", out);
 
   auto clip = std::make_shared<AudioClip>();

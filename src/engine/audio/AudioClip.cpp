@@ -38,8 +38,47 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::vector<uint8_t>& bytes, 
   return nullptr;
 }
 
+namespace {
+std::shared_ptr<AudioClip> ReadWav(const std::vector<uint8_t>& b, const std::string& name, std::string* error,
+                                   bool withSamples);
+}  // namespace
+
 std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::vector<uint8_t>& b, const std::string& name,
                                                 std::string* error) {
+  return ReadWav(b, name, error, true);
+}
+
+std::shared_ptr<AudioClip> AudioClip::ReadInfo(const std::vector<uint8_t>& b, const std::string& name,
+                                               std::string* error) {
+  if (b.size() >= 4 && std::memcmp(b.data(), "RIFF", 4) == 0) return ReadWav(b, name, error, false);
+  if (b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0) {
+    int err = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &err, nullptr);
+    if (!v) {
+      Fail(error, name, "cannot decode Ogg Vorbis data");
+      return nullptr;
+    }
+    stb_vorbis_info info = stb_vorbis_get_info(v);
+    unsigned frames = stb_vorbis_stream_length_in_samples(v);
+    stb_vorbis_close(v);
+    if (info.channels < 1) {
+      Fail(error, name, "cannot decode Ogg Vorbis data");
+      return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = static_cast<int>(info.sample_rate);
+    clip->channels = info.channels;
+    clip->framesWithoutSamples = frames;
+    return clip;
+  }
+  Fail(error, name, "not a WAV or Ogg Vorbis file");
+  return nullptr;
+}
+
+namespace {
+std::shared_ptr<AudioClip> ReadWav(const std::vector<uint8_t>& b, const std::string& name, std::string* error,
+                                   bool withSamples) {
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
     Fail(error, name, "not a RIFF/WAVE file");
     return nullptr;
@@ -92,6 +131,10 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::vector<uint8_t>& b, c
   size_t bytesPer = static_cast<size_t>(bits / 8);
   size_t count = dataSize / bytesPer;
   count -= count % static_cast<size_t>(channels);
+  if (!withSamples) {
+    clip->framesWithoutSamples = count / static_cast<size_t>(channels);
+    return clip;
+  }
   clip->samples.resize(count);
   if (pcm && bits == 16 && std::endian::native == std::endian::little) {
     // Little-endian 16-bit samples are already what we keep: one copy, not a loop.
@@ -119,6 +162,7 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::vector<uint8_t>& b, c
   }
   return clip;
 }
+}  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::DecodeOgg(const std::vector<uint8_t>& b, const std::string& name,
                                                 std::string* error) {

@@ -13,9 +13,13 @@ class AudioClip {
   std::string name;
   int sampleRate = 44100;
   int channels = 1;
-  std::vector<int16_t> samples;  // frames × channels
+  std::vector<int16_t> samples;  // frames × channels; empty for a clip read for its length only
+  size_t framesWithoutSamples = 0;  // the length of a clip read without its samples (ReadInfo)
 
-  size_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+  size_t frames() const {
+    if (samples.empty()) return framesWithoutSamples;
+    return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0;
+  }
   // Length in seconds.
   double length() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
 
@@ -26,6 +30,11 @@ class AudioClip {
                                               std::string* error);
   static std::shared_ptr<AudioClip> DecodeOgg(const std::vector<uint8_t>& bytes, const std::string& name,
                                               std::string* error);
+  // Reads a file's format and length and leaves its samples out, for runs whose output
+  // plays nothing (the audio system keeps time from the length). Refuses what Decode
+  // refuses, except an Ogg stream damaged after its headers (found only by decoding).
+  static std::shared_ptr<AudioClip> ReadInfo(const std::vector<uint8_t>& bytes, const std::string& name,
+                                             std::string* error);
   // Writes 16-bit PCM WAV bytes (used by the sound generator and tests).
   static std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int sampleRate, int channels);
 };

@@ -12,6 +12,8 @@ class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
   virtual const char* name() const = 0;
+  // False for an output that renders nothing: clips then need no samples.
+  virtual bool playsSound() const { return true; }
   // Plays `clip` on `voice` from `offset` seconds, replacing whatever the voice played.
   virtual void Start(int voice, const std::shared_ptr<AudioClip>& clip, bool loop, double offset) = 0;
   virtual void Stop(int voice) = 0;

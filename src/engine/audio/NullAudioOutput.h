@@ -20,6 +20,7 @@ class NullAudioOutput : public AudioOutput {
     int starts = 0;
   };
   const char* name() const override { return "null"; }
+  bool playsSound() const override { return false; }
   void Start(int voice, const std::shared_ptr<AudioClip>& clip, bool loop, double) override {
     Voice& v = voices_[voice];
     v.clip = clip;

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,15 +15,73 @@
 namespace eng {
 namespace {
 
+// SDL_mixer is opened when there is a device to play on, not linked: the library and the
+// decoders it pulls in (some forty shared libraries, a MIDI synthesiser among them) cost
+// every start-up their loading and relocation and stay mapped for the whole run, which a
+// machine without sound never repays. The calls we make, looked up once.
+struct MixerApi {
+  int (*OpenAudio)(int, Uint16, int, int);
+  void (*CloseAudio)();
+  int (*QuerySpec)(int*, Uint16*, int*);
+  int (*AllocateChannels)(int);
+  Mix_Chunk* (*QuickLoad_RAW)(Uint8*, Uint32);
+  void (*FreeChunk)(Mix_Chunk*);
+  int (*PlayChannelTimed)(int, Mix_Chunk*, int, int);
+  int (*HaltChannel)(int);
+  void (*Pause)(int);
+  void (*Resume)(int);
+  int (*Volume)(int, int);
+  int (*SetPanning)(int, Uint8, Uint8);
+};
+
+// The library's calls, or null (with *error) when it is not installed or lacks one. The
+// library stays loaded for the rest of the run once opened.
+const MixerApi* LoadMixer(std::string* error) {
+  static MixerApi api;
+  static bool loaded = false;
+  if (loaded) return &api;
+  void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    if (error) *error = std::string("SDL_mixer cannot be loaded: ") + dlerror();
+    return nullptr;
+  }
+  bool ok = true;
+  auto get = [&](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+    if (!fn && ok) {
+      ok = false;
+      if (error) *error = std::string("SDL_mixer lacks ") + name;
+    }
+  };
+  get(api.OpenAudio, "Mix_OpenAudio");
+  get(api.CloseAudio, "Mix_CloseAudio");
+  get(api.QuerySpec, "Mix_QuerySpec");
+  get(api.AllocateChannels, "Mix_AllocateChannels");
+  get(api.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+  get(api.FreeChunk, "Mix_FreeChunk");
+  get(api.PlayChannelTimed, "Mix_PlayChannelTimed");
+  get(api.HaltChannel, "Mix_HaltChannel");
+  get(api.Pause, "Mix_Pause");
+  get(api.Resume, "Mix_Resume");
+  get(api.Volume, "Mix_Volume");
+  get(api.SetPanning, "Mix_SetPanning");
+  if (!ok) {
+    dlclose(lib);
+    return nullptr;
+  }
+  loaded = true;
+  return &api;
+}
+
 class SdlMixerOutput final : public AudioOutput {
  public:
-  SdlMixerOutput(int freq, Uint16 format, int channels, bool dummy)
-      : freq_(freq), format_(format), channels_(channels), dummy_(dummy) {}
+  SdlMixerOutput(const MixerApi& mix, int freq, Uint16 format, int channels, bool dummy)
+      : mix_(mix), freq_(freq), format_(format), channels_(channels), dummy_(dummy) {}
   ~SdlMixerOutput() override {
-    Mix_HaltChannel(-1);
-    for (auto& [clip, e] : chunks_) Mix_FreeChunk(e.chunk);
+    mix_.HaltChannel(-1);
+    for (auto& [clip, e] : chunks_) mix_.FreeChunk(e.chunk);
     chunks_.clear();
-    Mix_CloseAudio();
+    mix_.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   const char* name() const override { return dummy_ ? "sdl-dummy" : "sdl-mixer"; }
@@ -32,17 +91,17 @@ class SdlMixerOutput final : public AudioOutput {
     Mix_Chunk* chunk = ChunkFor(clip, offset);
     if (!chunk) return;
     Ensure(voice);
-    Mix_HaltChannel(voice);
-    Mix_PlayChannel(voice, chunk, loop ? -1 : 0);
+    mix_.HaltChannel(voice);
+    mix_.PlayChannelTimed(voice, chunk, loop ? -1 : 0, -1);
     ApplyGains(voice);
   }
   void Stop(int voice) override {
-    if (voice < allocated_) Mix_HaltChannel(voice);
+    if (voice < allocated_) mix_.HaltChannel(voice);
   }
   void SetPaused(int voice, bool paused) override {
     if (voice >= allocated_) return;
-    if (paused) Mix_Pause(voice);
-    else Mix_Resume(voice);
+    if (paused) mix_.Pause(voice);
+    else mix_.Resume(voice);
   }
   void SetGains(int voice, float left, float right) override {
     Ensure(voice);
@@ -60,16 +119,16 @@ class SdlMixerOutput final : public AudioOutput {
   void Ensure(int voice) {
     if (voice < allocated_) return;
     allocated_ = std::max(voice + 1, allocated_ * 2);
-    Mix_AllocateChannels(allocated_);
+    mix_.AllocateChannels(allocated_);
     gains_.resize(static_cast<size_t>(allocated_), {1.0f, 1.0f});
   }
 
   void ApplyGains(int voice) {
     auto [l, r] = gains_[static_cast<size_t>(voice)];
     float g = std::max(l, r);
-    Mix_Volume(voice, static_cast<int>(std::lround(std::clamp(g, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mix_.Volume(voice, static_cast<int>(std::lround(std::clamp(g, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     if (g > 1e-6f) {
-      Mix_SetPanning(voice, static_cast<Uint8>(std::lround(l / g * 255.0f)),
+      mix_.SetPanning(voice, static_cast<Uint8>(std::lround(l / g * 255.0f)),
                      static_cast<Uint8>(std::lround(r / g * 255.0f)));
     }
   }
@@ -78,7 +137,7 @@ class SdlMixerOutput final : public AudioOutput {
     // Forget clips that are gone (their channels have stopped long ago).
     for (auto it = chunks_.begin(); it != chunks_.end();) {
       if (it->second.clip.expired()) {
-        Mix_FreeChunk(it->second.chunk);
+        mix_.FreeChunk(it->second.chunk);
         it = chunks_.erase(it);
       } else {
         ++it;
@@ -99,7 +158,7 @@ class SdlMixerOutput final : public AudioOutput {
       cvt.buf = e.pcm.data();
       if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return nullptr;
       e.pcm.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
-      e.chunk = Mix_QuickLoad_RAW(e.pcm.data(), static_cast<Uint32>(e.pcm.size()));
+      e.chunk = mix_.QuickLoad_RAW(e.pcm.data(), static_cast<Uint32>(e.pcm.size()));
       if (!e.chunk) return nullptr;
       it = chunks_.emplace(clip.get(), std::move(e)).first;
     }
@@ -107,6 +166,7 @@ class SdlMixerOutput final : public AudioOutput {
     return it->second.chunk;
   }
 
+  const MixerApi& mix_;
   int freq_;
   Uint16 format_;
   int channels_;
@@ -118,8 +178,8 @@ class SdlMixerOutput final : public AudioOutput {
 
 // Whether a real device can be there at all: a sound server's socket or an ALSA playback
 // device. Without either, probing the drivers only costs time and makes the sound library
-// print its complaints to the terminal, so the output goes straight to the dummy driver.
-// A driver chosen with SDL_AUDIODRIVER is always tried.
+// print its complaints to the terminal, and nobody would hear the mix. A driver chosen
+// with SDL_AUDIODRIVER (the dummy one too) is always tried.
 bool SoundMayBeReachable() {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -133,26 +193,30 @@ bool SoundMayBeReachable() {
   return false;
 }
 
-bool OpenDevice(std::string* error) {
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
-  if (error) *error = Mix_GetError();
+bool OpenDevice(const MixerApi& mix, std::string* error) {
+  if (mix.OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
+  if (error) *error = SDL_GetError();  // SDL_mixer reports through SDL's error
   return false;
 }
 
 }  // namespace
 
 std::unique_ptr<AudioOutput> OpenSdlMixerOutput(std::string* error) {
+  if (error) error->clear();
+  // Nothing to play on: no mixer, no audio thread, no converted copies of the clips.
+  if (!SoundMayBeReachable()) return nullptr;
+  const MixerApi* mix = LoadMixer(error);
+  if (!mix) return nullptr;
   bool dummy = false;
-  if (!SoundMayBeReachable()) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !OpenDevice(error)) {
-    // No sound card (a server, a container): SDL's dummy driver still takes the mix.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !OpenDevice(*mix, error)) {
+    // A server or a card that would not open: SDL's dummy driver still takes the mix.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       if (error) *error = SDL_GetError();
       return nullptr;
     }
-    if (!OpenDevice(error)) {
+    if (!OpenDevice(*mix, error)) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }
@@ -161,9 +225,9 @@ std::unique_ptr<AudioOutput> OpenSdlMixerOutput(std::string* error) {
   if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string(driver) == "dummy") dummy = true;
   int freq = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&freq, &format, &channels);
-  Mix_AllocateChannels(0);
-  return std::make_unique<SdlMixerOutput>(freq, format, channels, dummy);
+  mix->QuerySpec(&freq, &format, &channels);
+  mix->AllocateChannels(0);
+  return std::make_unique<SdlMixerOutput>(*mix, freq, format, channels, dummy);
 }
 
 }  // namespace eng

@@ -72,8 +72,19 @@ constexpr float kRayBoundsMargin = 0.02f;
 
 }  // namespace
 
+// Bullet's default pools are sized for a dynamics world that keeps thousands of contact
+// manifolds (about 4 MiB, taken up front). Here manifolds and collision algorithms only
+// live for the length of a contact query, a few at a time; past the pool Bullet allocates
+// from the heap, so the answers are the same whatever the size.
+btDefaultCollisionConstructionInfo QueryPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 64;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+  return info;
+}
+
 struct CollisionWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{QueryPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &config};

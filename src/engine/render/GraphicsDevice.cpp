@@ -2,6 +2,9 @@
 // the streamed batch and GL error checks.
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/render/Graphics_local.h"
@@ -102,7 +105,7 @@ Graphics::Device::~Device() {
   glDeleteVertexArrays(1, &skyVao);
   if (whiteCube) glDeleteTextures(1, &whiteCube);
   for (auto& [bits, prog] : programs) glDeleteProgram(prog.id);
-  glDeleteProgram(skyGradient.id);
+  if (skyGradient.id) glDeleteProgram(skyGradient.id);
   if (skyCube.id) glDeleteProgram(skyCube.id);
   // Release our own textures while the context is still current.
   for (auto* t : {&white, &blob, &dot})
@@ -215,6 +218,11 @@ void Graphics::Device::ReleaseCompiler() {
   // The GLSL compiler's built-in function library stays in memory after a build (several
   // MiB on Mesa) unless released; a later build brings it back.
   if (gles || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
+#ifdef __GLIBC__
+  // What the compiler freed lies between live blocks, so the C library keeps those pages;
+  // hand them back (a software GL compiles in this process: several MiB a build).
+  malloc_trim(0);
+#endif
 }
 
 void Graphics::Device::UseProgram(gfx::Program& p) {
@@ -256,21 +264,20 @@ gfx::Program* Graphics::Device::UseVariant(const gfx::ShaderKey& key) {
 }
 
 gfx::Program* Graphics::Device::UseSky(bool cube) {
-  if (!cube) {
-    UseProgram(skyGradient);
-    return &skyGradient;
-  }
-  if (!skyCube.id) {
-    if (skyCubeFailed) return nullptr;
+  gfx::Program& sky = cube ? skyCube : skyGradient;
+  bool& failed = cube ? skyCubeFailed : skyGradientFailed;
+  if (!sky.id) {
+    if (failed) return nullptr;
     std::string why;
-    if (!Link(skyCube, "#define SKY_CUBE 1\n", shaders::kSkyVS, shaders::kSkyFS, &why)) {
-      skyCubeFailed = true;
-      if (log) log->Error("renderer: the cube-map sky's shader does not build; the sky is left out: " + why);
+    if (!Link(sky, cube ? "#define SKY_CUBE 1\n" : "#define SKY_CUBE 0\n", shaders::kSkyVS, shaders::kSkyFS, &why)) {
+      failed = true;
+      if (log) log->Error(std::string("renderer: the ") + (cube ? "cube-map" : "gradient") +
+                          " sky's shader does not build; the sky is left out: " + why);
       return nullptr;
     }
   }
-  UseProgram(skyCube);
-  return &skyCube;
+  UseProgram(sky);
+  return &sky;
 }
 
 gfx::Program* Graphics::Device::UseScreen(bool textured, int w, int h) {
@@ -306,14 +313,15 @@ void Graphics::Device::SetupVtxAttribs() {
 bool Graphics::Device::Init(bool es, std::string* error) {
   gles = es;
   TakeGlErrors();  // whatever the context's creation left behind is not ours
-  // The variants every frame is likely to use are built now, so that a GL that cannot
-  // build the shaders at all fails here; the rest are built on first use.
-  for (gfx::ShaderKey key : {gfx::ShaderKey{true, false}, gfx::ShaderKey{true, true}, gfx::ShaderKey{false, false, true}}) {
+  // The 2D layer's two variants are built now: every frame draws them (the first one, a
+  // menu or the loading screen, nothing else), and a GL that cannot build the shaders at
+  // all fails here. The rest (lit surfaces, the sky) are built when first drawn, after
+  // the first frame is shown.
+  for (gfx::ShaderKey key : {gfx::ShaderKey{true, false}, gfx::ShaderKey{true, true}}) {
     gfx::Program p;
     if (!MakeVariant(key, &p, error)) return false;
     programs.emplace(key.Bits(), p);
   }
-  if (!Link(skyGradient, "#define SKY_CUBE 0\n", shaders::kSkyVS, shaders::kSkyFS, error)) return false;
 
   glGenVertexArrays(1, &skyVao);
   glGenBuffers(1, &skyVbo);

@@ -104,8 +104,8 @@ struct Graphics::Device {
   bool gles = false;
   std::map<uint32_t, gfx::Program> programs;  // standard-shader variants by ShaderKey::Bits()
   std::map<uint32_t, std::string> failedPrograms;  // variants that did not compile, with why
-  gfx::Program skyGradient, skyCube;  // the cube-map sky is built when first drawn
-  bool skyCubeFailed = false;
+  gfx::Program skyGradient, skyCube;  // each built when first drawn
+  bool skyGradientFailed = false, skyCubeFailed = false;
   gfx::Program* current = nullptr;  // the program in use (glUseProgram)
   gpu_detail::Trash trash;
   // Streamed batches: each batch of a frame gets buffers of its own. Refilling a buffer that
@@ -137,9 +137,8 @@ struct Graphics::Device {
 
   ~Device();
 
-  // Compiles the shaders every frame needs (the 2D layer, the default lit surface, the
-  // sky) and makes the shared buffers; false (with the reason) when GL fails or reports an
-  // error.
+  // Compiles the shaders every frame needs (the 2D layer's) and makes the shared buffers;
+  // false (with the reason) when GL fails or reports an error.
   bool Init(bool es, std::string* error);
   // Logs each kind of GL error the first time a frame raises it.
   void CheckErrors(Log& log, const char* where);

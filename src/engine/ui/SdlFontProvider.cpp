@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -18,7 +23,25 @@ SdlFontProvider::SdlFontProvider(Resources& res, Log& log) : res_(res), log_(log
 SdlFontProvider::~SdlFontProvider() {
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(static_cast<TTF_Font*>(f));
+  for (auto& [path, m] : fontFiles_)
+    if (m.data) munmap(const_cast<void*>(m.data), m.size);
   if (ok_) TTF_Quit();
+}
+
+SdlFontProvider::MappedFile SdlFontProvider::MapFile(const std::filesystem::path& file) {
+  MappedFile m;
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return m;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (1 << 30)) {
+    void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      m.data = p;
+      m.size = static_cast<size_t>(st.st_size);
+    }
+  }
+  close(fd);
+  return m;
 }
 
 void* SdlFontProvider::Open(const std::string& font, int px, int outline) {
@@ -28,7 +51,14 @@ void* SdlFontProvider::Open(const std::string& font, int px, int outline) {
   if (it != fonts_.end()) return it->second;
   TTF_Font* f = nullptr;
   auto file = Resources::IsSafePath(font) ? res_.ResolveFile(font, {".ttf", ".otf"}) : std::nullopt;
-  if (file) f = TTF_OpenFont(file->string().c_str(), px);
+  if (file) {
+    auto mapped = fontFiles_.find(file->string());
+    if (mapped == fontFiles_.end()) mapped = fontFiles_.emplace(file->string(), MapFile(*file)).first;
+    if (mapped->second.data)
+      f = TTF_OpenFontRW(SDL_RWFromConstMem(mapped->second.data, static_cast<int>(mapped->second.size)), 1, px);
+    else
+      f = TTF_OpenFont(file->string().c_str(), px);  // cannot be mapped: read from the file
+  }
   if (!f) {
     if (!reported_[font]) log_.Error("text: cannot open font " + font + (file ? std::string(": ") + TTF_GetError() : ""));
     reported_[font] = true;

@@ -1,5 +1,6 @@
 #pragma once
 // FontProvider on SDL_ttf. Works without a display, so headless tests measure real text.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,16 @@ class SdlFontProvider : public FontProvider {
   Log& log_;
   bool ok_ = false;
   std::map<std::tuple<std::string, int, int>, void*> fonts_;
+  // Each font file mapped once: every size is opened from the mapping (the text of one
+  // screen opens a face at a dozen sizes, and a face opened from a file seeks and reads it
+  // in small pieces, some fifteen thousand system calls for the first screen). Only the
+  // pages a face touches are read in. They outlive the fonts opened from them.
+  struct MappedFile {
+    const void* data = nullptr;
+    size_t size = 0;
+  };
+  std::map<std::string, MappedFile> fontFiles_;
+  static MappedFile MapFile(const std::filesystem::path& file);  // null data when it cannot
   std::map<std::string, bool> reported_;
   std::unordered_map<std::string, int> widths_;  // measure cache: font|size|text
 };
