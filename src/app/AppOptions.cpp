@@ -94,6 +94,7 @@ std::string UsageText() {
          "                       script starts (the tutorial's too); the script answers the screens\n"
          "  --record FILE        autoplay and write the match's replay to FILE\n"
          "  --replay FILE        play a recorded match back (its map, side and seed), checking every frame\n"
+         "  --replay-trace FILE  with --record or --replay: write the match state a line a frame, to compare runs\n"
          "  --screenshot-every T DIR  with --autoplay in a window: a PNG into DIR every T seconds\n"
          "  --simulate N         N whole autoplay matches per map and side, headless on every core;\n"
          "                       prints win rates with 95 % intervals (see docs/SIMULATION.md)\n"
@@ -177,6 +178,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!v) return std::nullopt;
       if (v->empty()) return bad(*v, "a replay file path");
       (a == "--record" ? o.recordPath : o.replayPath) = *v;
+    } else if (a == "--replay-trace") {
+      auto v = value("a trace file");
+      if (!v) return std::nullopt;
+      if (v->empty()) return bad(*v, "a trace file path");
+      o.replayTrace = *v;
     } else if (a == "--screenshot-every") {
       auto v = value("seconds and a folder");
       if (!v) return std::nullopt;
@@ -320,6 +326,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
   }
   if (o.soak > 0 && (!o.recordPath.empty() || !o.replayPath.empty())) {
     *error = "--soak cannot go with --record or --replay: a replay holds one match";
+    return std::nullopt;
+  }
+  if (!o.replayTrace.empty() && o.recordPath.empty() && o.replayPath.empty()) {
+    *error = "--replay-trace goes with --record or --replay: it traces a recorded or replayed match";
     return std::nullopt;
   }
   if (!o.recordPath.empty()) o.autoplay = true;

@@ -43,6 +43,7 @@ struct AppOptions {
   bool autoplayMatches = false;
   std::string recordPath;   // --record: write the match's replay (implies --autoplay)
   std::string replayPath;   // --replay: play a recorded match back and check it frame by frame
+  std::string replayTrace;  // --replay-trace: with --record or --replay, the match's state part by part, a line a frame
   double screenshotEvery = 0;  // --screenshot-every T DIR: a PNG every T seconds in a window
   std::string screenshotDir;
   bool json = false;           // --json: machine-readable results (autoplay, simulation)

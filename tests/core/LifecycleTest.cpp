@@ -105,6 +105,23 @@ TEST(Lifecycle, StartRunsInTheFrameAfterCreationEvenWhenCreatedDuringUpdate) {
   EXPECT_EQ(j, (std::vector<std::string>{"late:Start", "late:Update", "late:LateUpdate"}));
 }
 
+TEST(Lifecycle, PauseDoesNotReachALockstepWorld) {
+  // A recorded or replayed match steps in lockstep: the window's focus is not its input.
+  std::vector<std::string> j;
+  test::TestWorldOptions opts;
+  opts.lockstep = true;
+  test::TestWorld tw(opts);
+  GameObject* go = tw->CreateGameObject("A");
+  AddRecorder(go, j, "a");
+  tw.Step();
+  j.clear();
+  tw->SetApplicationPaused(true);
+  tw.Step();
+  tw->SetApplicationPaused(false);
+  tw.Step();
+  EXPECT_EQ(j, (std::vector<std::string>{"a:Update", "a:LateUpdate", "a:Update", "a:LateUpdate"}));
+}
+
 TEST(Lifecycle, PauseReachesLiveBehavioursAndDestroyWithDelayUsesScaledTime) {
   std::vector<std::string> j;  // outlives the world, which reports to it while tearing down
   test::TestWorld tw;

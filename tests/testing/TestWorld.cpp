@@ -46,6 +46,7 @@ void TestWorld::Boot() {
   cfg.dataDir = dataDir_;
   cfg.contentRoots = opts_.contentRoots.empty() ? ContentRoots() : opts_.contentRoots;
   cfg.sqlitePrefs = opts_.sqlitePrefs;
+  cfg.lockstep = opts_.lockstep;
   world_ = std::make_unique<World>(cfg, platform_, std::move(clock));
   world_->log().SetEcho(opts_.echoLog);
   if (init_) init_(*world_);

@@ -17,6 +17,7 @@ struct TestWorldOptions {
   uint64_t seed = 1;
   bool sqlitePrefs = true;
   bool echoLog = false;  // print the log to stderr as well
+  bool lockstep = false;  // WorldConfig::lockstep
   // Start of the manual clock (local time with offset); default 2024-03-05T10:00+07:00.
   std::string now = "2024-03-05T10:00:00.0000000+07:00";
   // Content folders to use instead of this checkout's (searched in order).

@@ -69,6 +69,7 @@ void StartAutoplayRun(eng::World& world, const AppOptions& o, AutoplayRun& run) 
   a.json = o.json;
   a.progress = !o.json;
   a.recordPath = o.recordPath;
+  a.tracePath = o.replayTrace;
   a.replay = std::move(run.replay);
   // In a window the result stays up for a moment before the run ends.
   a.endWaitSeconds = o.headless ? 0 : 4;

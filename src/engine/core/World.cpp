@@ -525,6 +525,11 @@ void World::RunInvocations() {
 // ---- the frame ---------------------------------------------------------------------------
 
 void World::SetApplicationPaused(bool paused) {
+  // A lockstep run is a function of its steps and of the inputs the game gives itself: the
+  // window losing and regaining the focus (another window over it, a click elsewhere) is
+  // neither, and the game's answers to it (letting go of the pads, an ad on resuming)
+  // would make a replay in a window part from its recording.
+  if (config_.lockstep) return;
   if (paused_ == paused) return;
   paused_ = paused;
   ForEachLive("OnApplicationPause", [paused](Behaviour* b) { b->OnApplicationPause(paused); });

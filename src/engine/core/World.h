@@ -46,8 +46,9 @@ struct WorldConfig {
   std::vector<std::filesystem::path> contentRoots;  // generated content first, then source
   std::string productName = "Tolvik Hide & Seek";  // the application's name as players see it
   bool sqlitePrefs = true;                     // false: in-memory store
-  // Real time advances by each frame's step, as it does headless, even in a window: a run
-  // then depends on its seed and inputs alone (replays in a window).
+  // Real time advances by each frame's step, as it does headless, even in a window, and the
+  // platform's pauses (the window's focus) do not reach the game: a run then depends on its
+  // seed and inputs alone (replays in a window).
   bool lockstep = false;
 };
 

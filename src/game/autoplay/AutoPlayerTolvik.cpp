@@ -70,6 +70,49 @@ uint64_t MatchStateHash(const GameManagerTolvik& gm, const PlayerControllerTolvi
   return f.h;
 }
 
+namespace {
+
+void TraceCharacter(std::string& out, char tag, const BaseCharacterControllerTolvik* c) {
+  char buf[200];
+  if (!c) {
+    std::snprintf(buf, sizeof buf, " %c-", tag);
+  } else {
+    const eng::Vector3 p = c->transform()->position();
+    const eng::Quaternion q = c->transform()->rotation();
+    std::snprintf(buf, sizeof buf, " %c(%.9g,%.9g,%.9g r%.6g,%.6g,%.6g,%.6g d%d p%d s%d)", tag, p.x, p.y, p.z, q.x, q.y,
+                  q.z, q.w, int(c->isDead), int(c->isPlaying), int(c->curState));
+  }
+  out += buf;
+}
+
+}  // namespace
+
+std::string MatchStateTrace(eng::World& world, long long index, const GameManagerTolvik& gm,
+                            const PlayerControllerTolvik& player) {
+  const eng::Time& t = world.time();
+  eng::Random peek = world.random();  // a copy: reading it draws nothing from the world's
+  char buf[400];
+  std::snprintf(buf, sizeof buf,
+                "%lld frame=%lld t=%.9g ut=%.9g ft=%.9g dt=%.9g ts=%g rng=%016llx | gm=%d time=%d items=%d hiders=%d "
+                "left=%zu gates=%zu | form=%d atk=%d jump=%d |",
+                index, t.frameCount, t.time, t.unscaledTime, t.fixedTime, double(t.deltaTime), double(t.timeScale),
+                static_cast<unsigned long long>(peek.NextU64()), int(gm.CurState), gm.gameplayTime, gm.curCollectedItem,
+                gm.curNumHiders, gm.collectItem.size(), gm.openGate.size(), int(player.form), int(player.isAttack),
+                int(player.isJumping));
+  std::string out = buf;
+  TraceCharacter(out, 'P', &player);
+  for (const auto* h : gm.hiders) TraceCharacter(out, 'H', h);
+  for (const auto* s : gm.seekers) TraceCharacter(out, 'S', s);
+  std::snprintf(buf, sizeof buf, " | hash=%016llx", static_cast<unsigned long long>(MatchStateHash(gm, player)));
+  out += buf;
+  return out;
+}
+
+void AutoPlayerTolvik::OnDestroy() {
+  if (trace_) std::fclose(trace_);
+  trace_ = nullptr;
+}
+
 void AutoPlayerTolvik::Press(const AutoplayFrame& in, PlayerControllerTolvik& player, GameManagerTolvik& gm) {
   if (UserInputTolvik::UpdateMove) UserInputTolvik::UpdateMove({in.padX, in.padY});
   if ((in.dragX != 0 || in.dragY != 0) && UserInputTolvik::UpdateRotate) UserInputTolvik::UpdateRotate({in.dragX, in.dragY});
@@ -192,6 +235,19 @@ void AutoPlayerTolvik::Play(GameManagerTolvik& gm, PlayerControllerTolvik& playe
   if (i > 0) frameMs_.push_back(std::chrono::duration<float, std::milli>(now - lastFrame_).count());
   lastFrame_ = now;
   const uint64_t hash = MatchStateHash(gm, player);
+  if (!options.tracePath.empty()) {
+    if (i == 0 && !trace_) {
+      trace_ = std::fopen(options.tracePath.c_str(), "w");
+      if (!trace_) {
+        Fail("--replay-trace " + options.tracePath + ": the file cannot be written");
+        return;
+      }
+    }
+    if (trace_) {
+      std::fprintf(trace_, "%s\n", MatchStateTrace(world(), static_cast<long long>(i), gm, player).c_str());
+      std::fflush(trace_);
+    }
+  }
   if (options.replay) {
     const auto& recorded = options.replay->frames;
     if (i >= recorded.size()) {

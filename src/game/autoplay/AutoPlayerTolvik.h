@@ -13,6 +13,7 @@
 // A replay that diverges, or ends early or late, quits with ExitCode::Failed naming the
 // frame.
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +43,10 @@ struct AutoplayOptions {
   double endWaitSeconds = 0;  // game seconds between the end and quitting
   std::string recordPath;     // write the match's replay here at the end
   std::optional<Replay> replay;  // play these inputs instead of the brain's, checking hashes
+  // A developer's aid for a replay that diverges: one line of text per frame with the parts
+  // the state hash is made of (and the clocks and the random generator beside them), so that
+  // two runs' files can be compared line by line to see which part differs first.
+  std::string tracePath;
   // Several matches one after another in this process (a soak): after each one the match
   // is left as the result popup's home button leaves it, and the next begins with the seed
   // one higher. With cycle, the matches go round every playable map, hider then seeker,
@@ -64,6 +69,11 @@ struct AutoplayOptions {
 // A hash of what a match is: the clock, the counters, and where every character is and
 // whether it lives. Equal runs give equal hashes frame by frame.
 uint64_t MatchStateHash(const GameManagerTolvik& gm, const PlayerControllerTolvik& player);
+
+// The trace line of frame `index`: the world's clocks and the next number the world's random
+// generator would give, then what MatchStateHash reads, part by part, with the hash at the end.
+std::string MatchStateTrace(eng::World& world, long long index, const GameManagerTolvik& gm,
+                            const PlayerControllerTolvik& player);
 
 class AutoPlayerTolvik : public eng::Behaviour {
  public:
@@ -111,6 +121,8 @@ class AutoPlayerTolvik : public eng::Behaviour {
   // Wall-clock milliseconds between this component's updates: one whole frame each.
   std::vector<float> frameMs_;
   std::chrono::steady_clock::time_point lastFrame_;
+  std::FILE* trace_ = nullptr;  // options.tracePath, open while a match plays
+  void OnDestroy() override;
 };
 
 // Creates the autoplay object (kept across scene loads) with `options`.
