@@ -31,6 +31,16 @@ std::string Read(const fs::path& p) {
   return ss.str();
 }
 
+// A log writing only to `file`, whose limit is ten of Line()'s lines.
+struct SmallLog {
+  eng::Log log;
+  explicit SmallLog(const fs::path& file) {
+    log.SetEcho(false);
+    log.SetFileLimit(100);
+    EXPECT_TRUE(log.OpenFile(file.string())) << file;
+  }
+};
+
 std::string Line(int i) { return "line " + std::to_string(1000 + i); }  // ten bytes with its newline
 
 }  // namespace
@@ -38,12 +48,8 @@ std::string Line(int i) { return "line " + std::to_string(1000 + i); }  // ten b
 TEST(LogFile, MovesAsideWhenFullAndKeepsTheNewestLines) {
   Scratch s;
   const fs::path file = s.dir / "game.log", older = s.dir / "game.log.1";
-  eng::Log log;
-  log.SetEcho(false);
-  log.SetCapture(false);
-  log.SetFileLimit(100);  // ten lines of ten bytes
-  ASSERT_TRUE(log.OpenFile(file.string()));
-  for (int i = 0; i < 35; ++i) log.Info(Line(i));
+  SmallLog small(file);
+  for (int i = 0; i < 35; ++i) small.log.Info(Line(i));
   EXPECT_LE(fs::file_size(file), 100u);
   EXPECT_LE(fs::file_size(older), 100u);
   // The newest lines are in the file, the ten before them in the older copy, in order.
@@ -58,20 +64,14 @@ TEST(LogFile, AFileFilledByEarlierRunsIsMovedAsideAtOpen) {
   Scratch s;
   const fs::path file = s.dir / "game.log";
   std::ofstream(file) << std::string(150, 'x') << "\n";
-  eng::Log log;
-  log.SetEcho(false);
-  log.SetFileLimit(100);
-  ASSERT_TRUE(log.OpenFile(file.string()));
-  log.Info("this run");
+  SmallLog first(file);
+  first.log.Info("this run");
   EXPECT_EQ(Read(file), "this run\n");
   EXPECT_EQ(fs::file_size(s.dir / "game.log.1"), 151u);
 
   // A file under the limit is appended to, as before.
-  eng::Log again;
-  again.SetEcho(false);
-  again.SetFileLimit(100);
-  ASSERT_TRUE(again.OpenFile(file.string()));
-  again.Info("next run");
+  SmallLog again(file);
+  again.log.Info("next run");
   EXPECT_EQ(Read(file), "this run\nnext run\n");
 }
 
@@ -79,14 +79,11 @@ TEST(LogFile, StopsWritingTheFileWhereItCannotBeMovedAside) {
   Scratch s;
   const fs::path file = s.dir / "game.log";
   fs::create_directories(s.dir / "game.log.1" / "in-the-way");  // a full folder: no rename onto it
-  eng::Log log;
-  log.SetEcho(false);
-  log.SetFileLimit(100);
-  ASSERT_TRUE(log.OpenFile(file.string()));
-  for (int i = 0; i < 35; ++i) log.Info(Line(i));
+  SmallLog small(file);
+  for (int i = 0; i < 35; ++i) small.log.Info(Line(i));
   EXPECT_LE(fs::file_size(file), 100u) << "the file grew past its limit";
   EXPECT_TRUE(fs::is_directory(s.dir / "game.log.1" / "in-the-way"));
   // Errors still reach the captured lines (and stderr) with the file stopped.
-  log.Error("after");
-  EXPECT_TRUE(log.Contains("after"));
+  small.log.Error("after");
+  EXPECT_TRUE(small.log.Contains("after"));
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "PngPicture.h"
+#include "ScriptedGame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 
@@ -25,10 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPopup = "CanvasManager/UI/Popup/";
-const std::string kHome = "CanvasManager/UI/Menu/Home/Safe/";
-const std::string kHud = "CanvasManager/UI/Menu/Gameplay/Safe/GameplayGroup/";
-const std::string kHints = "CanvasManager/UI/Top/Tutorial/Steps/";
+using wintest::kHints;
+using wintest::kHome;
+using wintest::kHud;
+using wintest::kPopup;
+using wintest::ReadAll;
 
 std::string Script(const fs::path& out) {
   auto shot = [&](const char* name) { return "screenshot " + (out / name).string() + "\n"; };
@@ -109,11 +111,6 @@ std::string Script(const fs::path& out) {
       "assert-hidden CanvasManager/UI/Menu/Gameplay\n" + shot("home_150_colorblind.png");
 }
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 TEST(KeyboardWindow, ANewProfileFromHomeToAResultAndBackWithTheKeysOnly) {
@@ -129,12 +126,7 @@ TEST(KeyboardWindow, ANewProfileFromHomeToAResultAndBackWithTheKeysOnly) {
     for (const char* touch : {"tap ", "drag ", "type "}) ASSERT_NE(line.rfind(touch, 0), 0u) << line;
   const fs::path script = out / "keyboard.script", log = out / "run.log";
   std::ofstream(script) << text;
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x720x24\" \"" HS_GAME_BINARY
-                    "\" --mute --seed 5 --autoplay-matches --ads viewer=watch --ads duration=0.5 --ads latency=0.1"
-                    " --data-dir \"" + data.string() + "\" --script \"" +
-                    script.string() + "\" > \"" + log.string() + "\" 2>&1";
-  std::cout << "[ window ] " << cmd << "\n";
-  const int rc = std::system(cmd.c_str());
+  const int rc = wintest::RunScriptedGame(data, script, log, " --ads viewer=watch --ads duration=0.5 --ads latency=0.1");
   const std::string run = ReadAll(log);
   ASSERT_EQ(rc, 0) << run.substr(run.size() > 5000 ? run.size() - 5000 : 0);
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "PngPicture.h"
+#include "ScriptedGame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 
@@ -23,10 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPopup = "CanvasManager/UI/Popup/";
-const std::string kHome = "CanvasManager/UI/Menu/Home/Safe/";
-const std::string kHud = "CanvasManager/UI/Menu/Gameplay/Safe/GameplayGroup/";
-const std::string kHints = "CanvasManager/UI/Top/Tutorial/Steps/";
+using wintest::kHints;
+using wintest::kHome;
+using wintest::kHud;
+using wintest::kPopup;
+using wintest::ReadAll;
 
 struct Shot : eng::test::PngPicture {
   float Light(int x, int y) const {
@@ -121,11 +123,6 @@ std::string Script(const fs::path& out) {
       "wait 1\n" + shot("seeker_after_smash.png");
 }
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -142,11 +139,7 @@ TEST(TutorialWindow, ANewProfileThroughThePopupsAndBothTutorialMatches) {
   fs::create_directories(data);
   const fs::path script = out / "tutorial.script", log = out / "run.log";
   std::ofstream(script) << Script(out);
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x720x24\" \"" HS_GAME_BINARY
-                    "\" --mute --seed 5 --autoplay-matches --data-dir \"" + data.string() + "\" --script \"" +
-                    script.string() + "\" > \"" + log.string() + "\" 2>&1";
-  std::cout << "[ window ] " << cmd << "\n";
-  const std::string run = (std::system(cmd.c_str()), ReadAll(log));
+  const std::string run = (wintest::RunScriptedGame(data, script, log), ReadAll(log));
   ASSERT_EQ(Count(run, "script failed"), 0) << run.substr(run.size() > 5000 ? run.size() - 5000 : 0);
 
   // The store: the name typed into the popup and the tutorial's last hint done.

@@ -18,20 +18,16 @@ namespace {
 // SDL_mixer is opened when there is a device to play on, not linked: the library and the
 // decoders it pulls in (some forty shared libraries, a MIDI synthesiser among them) cost
 // every start-up their loading and relocation and stay mapped for the whole run, which a
-// machine without sound never repays. The calls we make, looked up once.
+// machine without sound never repays. The calls we make, looked up once; each is named once,
+// its pointer taking the type SDL_mixer's header declares and its symbol being "Mix_" and
+// the name.
+#define HS_MIXER_CALLS(X) \
+  X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(QuickLoad_RAW) X(FreeChunk) \
+  X(PlayChannelTimed) X(HaltChannel) X(Pause) X(Resume) X(Volume) X(SetPanning)
 struct MixerApi {
-  int (*OpenAudio)(int, Uint16, int, int);
-  void (*CloseAudio)();
-  int (*QuerySpec)(int*, Uint16*, int*);
-  int (*AllocateChannels)(int);
-  Mix_Chunk* (*QuickLoad_RAW)(Uint8*, Uint32);
-  void (*FreeChunk)(Mix_Chunk*);
-  int (*PlayChannelTimed)(int, Mix_Chunk*, int, int);
-  int (*HaltChannel)(int);
-  void (*Pause)(int);
-  void (*Resume)(int);
-  int (*Volume)(int, int);
-  int (*SetPanning)(int, Uint8, Uint8);
+#define HS_MIXER_FIELD(name) decltype(&::Mix_##name) name;
+  HS_MIXER_CALLS(HS_MIXER_FIELD)
+#undef HS_MIXER_FIELD
 };
 
 // The library's calls, or null (with *error) when it is not installed or lacks one. The
@@ -53,18 +49,10 @@ const MixerApi* LoadMixer(std::string* error) {
       if (error) *error = std::string("SDL_mixer lacks ") + name;
     }
   };
-  get(api.OpenAudio, "Mix_OpenAudio");
-  get(api.CloseAudio, "Mix_CloseAudio");
-  get(api.QuerySpec, "Mix_QuerySpec");
-  get(api.AllocateChannels, "Mix_AllocateChannels");
-  get(api.QuickLoad_RAW, "Mix_QuickLoad_RAW");
-  get(api.FreeChunk, "Mix_FreeChunk");
-  get(api.PlayChannelTimed, "Mix_PlayChannelTimed");
-  get(api.HaltChannel, "Mix_HaltChannel");
-  get(api.Pause, "Mix_Pause");
-  get(api.Resume, "Mix_Resume");
-  get(api.Volume, "Mix_Volume");
-  get(api.SetPanning, "Mix_SetPanning");
+#define HS_MIXER_LOOKUP(name) get(api.name, "Mix_" #name);
+  HS_MIXER_CALLS(HS_MIXER_LOOKUP)
+#undef HS_MIXER_LOOKUP
+#undef HS_MIXER_CALLS
   if (!ok) {
     dlclose(lib);
     return nullptr;

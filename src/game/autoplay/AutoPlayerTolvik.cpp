@@ -88,7 +88,7 @@ void TraceCharacter(std::string& out, char tag, const BaseCharacterControllerTol
 }  // namespace
 
 std::string MatchStateTrace(eng::World& world, long long index, const GameManagerTolvik& gm,
-                            const PlayerControllerTolvik& player) {
+                            const PlayerControllerTolvik& player, uint64_t hash) {
   const eng::Time& t = world.time();
   eng::Random peek = world.random();  // a copy: reading it draws nothing from the world's
   char buf[400];
@@ -103,7 +103,7 @@ std::string MatchStateTrace(eng::World& world, long long index, const GameManage
   TraceCharacter(out, 'P', &player);
   for (const auto* h : gm.hiders) TraceCharacter(out, 'H', h);
   for (const auto* s : gm.seekers) TraceCharacter(out, 'S', s);
-  std::snprintf(buf, sizeof buf, " | hash=%016llx", static_cast<unsigned long long>(MatchStateHash(gm, player)));
+  std::snprintf(buf, sizeof buf, " | hash=%016llx", static_cast<unsigned long long>(hash));
   out += buf;
   return out;
 }
@@ -244,7 +244,7 @@ void AutoPlayerTolvik::Play(GameManagerTolvik& gm, PlayerControllerTolvik& playe
       }
     }
     if (trace_) {
-      std::fprintf(trace_, "%s\n", MatchStateTrace(world(), static_cast<long long>(i), gm, player).c_str());
+      std::fprintf(trace_, "%s\n", MatchStateTrace(world(), static_cast<long long>(i), gm, player, hash).c_str());
       std::fflush(trace_);
     }
   }

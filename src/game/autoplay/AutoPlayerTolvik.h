@@ -71,9 +71,10 @@ struct AutoplayOptions {
 uint64_t MatchStateHash(const GameManagerTolvik& gm, const PlayerControllerTolvik& player);
 
 // The trace line of frame `index`: the world's clocks and the next number the world's random
-// generator would give, then what MatchStateHash reads, part by part, with the hash at the end.
+// generator would give, then what MatchStateHash reads, part by part, with `hash` (that
+// frame's MatchStateHash) at the end.
 std::string MatchStateTrace(eng::World& world, long long index, const GameManagerTolvik& gm,
-                            const PlayerControllerTolvik& player);
+                            const PlayerControllerTolvik& player, uint64_t hash);
 
 class AutoPlayerTolvik : public eng::Behaviour {
  public:
